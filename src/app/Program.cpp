@@ -1,0 +1,42 @@
+#include "Program.h"
+
+#include "data/DatabaseFile.h"
+#include "data/DbError.h"
+#include "data/TDataModule3.h"
+#include "report/TForm4.h"
+#include "ui/ActionGuard.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TForm5.h"
+
+Program::Program() = default;
+
+Program::~Program() {
+    // The windows refer to the data module's datasets: they go first.
+    Form1.reset();
+    DataModule3.reset();
+}
+
+Program::Outcome Program::start() {
+    Form1 = std::make_unique<TForm1>(state);
+    try {
+        DataModule3 = std::make_unique<TDataModule3>(DatabaseFile::openExisting());
+    } catch (const DbError& error) {
+        MessageBox::error(nullptr, userMessage(error));
+        return Outcome::Failed;
+    }
+    Form1->bindDataModule(*DataModule3);
+    Form4 = new TForm4(*DataModule3, Form1.get());
+    Form5 = new TForm5(Form1.get());
+
+    signInAtStart = new TForm2(*DataModule3, *Form1, state);
+    signInAtStart->exec();
+    signInForChange = new TForm2(*DataModule3, *Form1, state);
+    QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
+    Form1->setWindows(signInForChange, Form4, Form5);
+    if (!state.f)
+        return Outcome::Ended;
+    Form1->show();
+    return Outcome::SignedIn;
+}

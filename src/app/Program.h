@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SignInState.h"
+
+#include <memory>
+
+class TDataModule3;
+class TForm1;
+class TForm2;
+class TForm4;
+class TForm5;
+
+// The program's windows and data module, created in the start-up order: main window (hidden),
+// data module, report and About windows, then the sign-in.
+class Program {
+public:
+    enum class Outcome { SignedIn, Ended, Failed };
+
+    Program();
+    ~Program();
+
+    // Runs the start-up up to the end of the first sign-in. A database that cannot be opened
+    // is reported in an error box before any window shows (Failed).
+    Outcome start();
+
+    SignInState state;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TDataModule3> DataModule3;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    TForm2* signInAtStart = nullptr;
+    TForm2* signInForChange = nullptr;
+};

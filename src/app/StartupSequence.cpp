@@ -1,0 +1,27 @@
+#include "StartupSequence.h"
+
+#include "Program.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+
+namespace StartupSequence {
+
+int run(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ocenki"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Оценки индивидуальных проектов"));
+    Theme::apply(app);
+    Program program;
+    switch (program.start()) {
+    case Program::Outcome::Failed:
+        return 1;
+    case Program::Outcome::Ended:
+        return 0;
+    case Program::Outcome::SignedIn:
+        break;
+    }
+    return app.exec();
+}
+
+} // namespace StartupSequence

@@ -1,0 +1,3 @@
+#include "app/StartupSequence.h"
+
+int main(int argc, char** argv) { return StartupSequence::run(argc, argv); }

@@ -1,0 +1,338 @@
+#include "Dataset.h"
+
+#include "DbError.h"
+
+#include <algorithm>
+
+Dataset::Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent)
+    : QObject(parent), engine_(engine), name_(name), sql_(sql) {
+    setObjectName(name);
+}
+
+void Dataset::open() {
+    ResultTable table = engine_.select(sql_, params_);
+    table_ = std::move(table);
+    columnByName_.clear();
+    for (int c = 0; c < table_.names.size(); ++c)
+        columnByName_.insert(table_.names[c], c);
+    open_ = true;
+    pendingRow_ = -1;
+    pendingValues_.clear();
+    postedValues_.clear();
+    rebuildVisible();
+    resetToFirst();
+}
+
+void Dataset::close() {
+    post();
+    open_ = false;
+    table_ = ResultTable();
+    columnByName_.clear();
+    visible_.clear();
+    postedValues_.clear();
+    current_ = -1;
+    eof_ = true;
+    // Closing forgets the order: a reopened dataset comes back in the select's own order.
+    sortField_.clear();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(current_);
+}
+
+void Dataset::requery() {
+    post();
+    open();
+}
+
+int Dataset::columnIndex(const QString& field) const { return columnByName_.value(field, -1); }
+
+int Dataset::checkedColumn(const QString& field) const {
+    const int column = columnIndex(field);
+    if (column < 0)
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("%1: поле \"%2\" не найдено").arg(name_, field));
+    return column;
+}
+
+void Dataset::resetToFirst() {
+    current_ = visible_.empty() ? -1 : 0;
+    eof_ = visible_.empty();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(current_);
+}
+
+void Dataset::setCurrentRow(int row) {
+    if (row < -1 || row >= recordCount())
+        return;
+    eof_ = visible_.empty();
+    if (row == current_)
+        return;
+    if (pendingRow_ >= 0 && (row < 0 || fetchedRow(row) != pendingRow_))
+        post(); // throws: the row stays where it is and the edit stays pending
+    current_ = row;
+    Q_EMIT currentRowChanged(current_);
+}
+
+void Dataset::first() {
+    setCurrentRow(visible_.empty() ? -1 : 0);
+    eof_ = visible_.empty();
+}
+
+void Dataset::next() {
+    if (current_ + 1 < recordCount())
+        setCurrentRow(current_ + 1);
+    else
+        eof_ = true;
+}
+
+int Dataset::findRow(const QString& field, const QVariant& value) const {
+    const int column = checkedColumn(field);
+    if (value.isNull())
+        return -1;
+    const ColumnStore& store = table_.columns[static_cast<size_t>(column)];
+    const bool numeric = store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    const QString text = value.toString();
+    for (int row = 0; row < recordCount(); ++row) {
+        const QVariant cellValue = cell(fetchedRow(row), column);
+        if (cellValue.isNull())
+            continue;
+        if (numeric && isNumber ? cellValue.toDouble() == number : cellValue.toString() == text)
+            return row;
+    }
+    return -1;
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value) {
+    const int row = findRow(field, value);
+    if (row < 0)
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+QVariant Dataset::cell(int fetched, int column) const {
+    if (pendingRow_ == fetched) {
+        const auto it = pendingValues_.constFind(column);
+        if (it != pendingValues_.constEnd())
+            return *it;
+    }
+    if (!postedValues_.isEmpty()) {
+        const auto row = postedValues_.constFind(fetched);
+        if (row != postedValues_.constEnd()) {
+            const auto it = row->constFind(column);
+            if (it != row->constEnd())
+                return *it;
+        }
+    }
+    return table_.columns[static_cast<size_t>(column)].value(fetched);
+}
+
+QString Dataset::cellText(int fetched, int column) const {
+    if (pendingRow_ == fetched || !postedValues_.isEmpty()) {
+        const QVariant v = cell(fetched, column);
+        return v.isNull() ? QString() : v.toString();
+    }
+    return table_.columns[static_cast<size_t>(column)].text(fetched);
+}
+
+QVariant Dataset::value(const QString& field) const {
+    const int column = checkedColumn(field);
+    if (current_ < 0)
+        return {};
+    return cell(fetchedRow(current_), column);
+}
+
+QString Dataset::text(const QString& field) const {
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool Dataset::boolean(const QString& field) const {
+    const QVariant v = value(field);
+    return !v.isNull() && v.toDouble() != 0;
+}
+
+QVariant Dataset::valueAt(int row, int column) const { return cell(fetchedRow(row), column); }
+
+QString Dataset::textAt(int row, int column) const { return cellText(fetchedRow(row), column); }
+
+int Dataset::visibleIndexOf(int fetched) const {
+    const auto it = std::find(visible_.begin(), visible_.end(), fetched);
+    return it == visible_.end() ? -1 : static_cast<int>(it - visible_.begin());
+}
+
+void Dataset::setSort(const QString& field) {
+    if (!field.isEmpty())
+        checkedColumn(field);
+    const int keep = current_ >= 0 ? fetchedRow(current_) : -1;
+    sortField_ = field;
+    rebuildVisible();
+    current_ = keep >= 0 ? visibleIndexOf(keep) : -1;
+    if (current_ < 0 && !visible_.empty())
+        current_ = 0;
+    eof_ = visible_.empty();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(current_);
+}
+
+void Dataset::setFilter(const DatasetFilter& filter) {
+    for (const DatasetFilter::Clause& clause : filter.clauses())
+        checkedColumn(clause.field);
+    filter_ = filter;
+    if (filtered_) {
+        post();
+        rebuildVisible();
+        resetToFirst();
+    }
+}
+
+void Dataset::setFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    post();
+    filtered_ = on;
+    rebuildVisible();
+    resetToFirst();
+}
+
+void Dataset::rebuildVisible() {
+    const int rows = table_.rowCount;
+    visible_.clear();
+    visible_.reserve(static_cast<size_t>(rows));
+    if (filtered_ && !filter_.isEmpty()) {
+        struct Test {
+            const ColumnStore* store;
+            int column;
+            const DatasetFilter::Clause* clause;
+        };
+        std::vector<Test> tests;
+        for (const DatasetFilter::Clause& clause : filter_.clauses()) {
+            const int column = checkedColumn(clause.field);
+            tests.push_back({&table_.columns[static_cast<size_t>(column)], column, &clause});
+        }
+        const bool edited = pendingRow_ >= 0 || !postedValues_.isEmpty();
+        for (int row = 0; row < rows; ++row) {
+            bool pass = true;
+            for (const Test& test : tests) {
+                if (test.store->isNull(row) && !edited) {
+                    pass = false;
+                } else if (test.clause->kind == DatasetFilter::Clause::Kind::Contains) {
+                    if (test.store->kind() == ColumnStore::Kind::Text && !edited)
+                        pass = test.store->textView(row).contains(test.clause->text, Qt::CaseInsensitive);
+                    else
+                        pass = cellText(row, test.column).contains(test.clause->text, Qt::CaseInsensitive);
+                } else {
+                    const QVariant v = cell(row, test.column);
+                    pass = !v.isNull() && v.toDouble() == test.clause->number;
+                }
+                if (!pass)
+                    break;
+            }
+            if (pass)
+                visible_.push_back(row);
+        }
+    } else {
+        for (int row = 0; row < rows; ++row)
+            visible_.push_back(row);
+    }
+
+    if (sortField_.isEmpty())
+        return;
+    const int column = columnIndex(sortField_);
+    if (column < 0)
+        return;
+    const ColumnStore& store = table_.columns[static_cast<size_t>(column)];
+    const bool edited = pendingRow_ >= 0 || !postedValues_.isEmpty();
+    if (store.kind() == ColumnStore::Kind::Text || edited) {
+        // Compare case-folded copies once made, rather than folding on every comparison.
+        std::vector<QString> keys(static_cast<size_t>(rows));
+        std::vector<char> nulls(static_cast<size_t>(rows), 0);
+        for (int row : visible_) {
+            const QVariant v = edited ? cell(row, column) : QVariant();
+            if (edited ? v.isNull() : store.isNull(row))
+                nulls[static_cast<size_t>(row)] = 1;
+            else
+                keys[static_cast<size_t>(row)] =
+                    (edited ? v.toString() : store.textView(row).toString()).toCaseFolded();
+        }
+        const bool numeric = store.kind() != ColumnStore::Kind::Text;
+        std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
+            const auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
+            if (nulls[ua] || nulls[ub])
+                return nulls[ua] > nulls[ub];
+            if (numeric)
+                return keys[ua].toDouble() < keys[ub].toDouble();
+            return keys[ua] < keys[ub];
+        });
+    } else {
+        std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {
+            const bool na = store.isNull(a), nb = store.isNull(b);
+            if (na || nb)
+                return na > nb;
+            return store.number(a) < store.number(b);
+        });
+    }
+}
+
+void Dataset::setUpdateTable(const QString& table, const QString& keyField) {
+    updateTable_ = table;
+    keyField_ = keyField;
+}
+
+void Dataset::setFieldValue(const QString& field, const QVariant& value) {
+    const int column = checkedColumn(field);
+    if (current_ < 0 || updateTable_.isEmpty())
+        return;
+    const int fetched = fetchedRow(current_);
+    if (pendingRow_ >= 0 && pendingRow_ != fetched)
+        post();
+    pendingRow_ = fetched;
+    pendingValues_.insert(column, value);
+    Q_EMIT rowValuesChanged(current_);
+}
+
+QVariant Dataset::pendingEditKey() const {
+    if (pendingRow_ < 0)
+        return {};
+    return table_.columns[static_cast<size_t>(checkedColumn(keyField_))].value(pendingRow_);
+}
+
+void Dataset::post() {
+    if (pendingRow_ < 0)
+        return;
+    const QVariant key = pendingEditKey();
+    QStringList assignments;
+    Params params;
+    for (auto it = pendingValues_.constBegin(); it != pendingValues_.constEnd(); ++it) {
+        const QString& column = table_.names[it.key()];
+        assignments << QStringLiteral("%1=:%1").arg(column);
+        params.insert(column, it.value());
+    }
+    params.insert(QStringLiteral("key__"), key);
+    std::sort(assignments.begin(), assignments.end());
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key__")
+                            .arg(updateTable_, assignments.join(QLatin1String(", ")), keyField_);
+    // A row deleted meanwhile changes nothing; its edit is simply dropped.
+    engine_.execute(sql, params);
+    const int fetched = pendingRow_;
+    auto& posted = postedValues_[fetched];
+    for (auto it = pendingValues_.constBegin(); it != pendingValues_.constEnd(); ++it)
+        posted.insert(it.key(), it.value());
+    pendingRow_ = -1;
+    pendingValues_.clear();
+    const int row = visibleIndexOf(fetched);
+    if (row >= 0)
+        Q_EMIT rowValuesChanged(row);
+}
+
+void Dataset::cancelEdit() {
+    if (pendingRow_ < 0)
+        return;
+    const int fetched = pendingRow_;
+    pendingRow_ = -1;
+    pendingValues_.clear();
+    const int row = visibleIndexOf(fetched);
+    if (row >= 0)
+        Q_EMIT rowValuesChanged(row);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "DatasetFilter.h"
+#include "Engine.h"
+#include "ResultTable.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// A select with its snapshot: every row is fetched at open, then filtered and sorted in
+// memory. The visible rows are an index over the fetched ones; one of them is current.
+// A dataset with an update table (the users list) also carries at most one pending edit of
+// its current row, written to that table when another row becomes current, at requery,
+// at close and when asked to post.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent = nullptr);
+
+    const QString& sql() const { return sql_; }
+    void setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
+    QVariant param(const QString& name) const { return params_.value(name); }
+
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+    // Posts the pending edit, runs the select again with the same parameters, keeps the sort
+    // and the filter, makes the first visible row current. On failure nothing changes.
+    void requery();
+
+    int columnCount() const { return static_cast<int>(table_.names.size()); }
+    const QStringList& columnNames() const { return table_.names; }
+    int columnIndex(const QString& field) const; // -1 when unknown
+
+    // Visible rows.
+    int recordCount() const { return static_cast<int>(visible_.size()); }
+    int currentRow() const { return current_; } // -1 when there is no row
+    void setCurrentRow(int row);
+    void first();
+    void next();
+    bool eof() const { return eof_ || visible_.empty(); }
+    bool locate(const QString& field, const QVariant& value);
+    int findRow(const QString& field, const QVariant& value) const; // visible index or -1
+
+    // Fields of the current row; on an empty result every field reads as null.
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const;
+    bool boolean(const QString& field) const;
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, int column) const;
+
+    // Sorting by one column, ascending, stable, nulls first; an empty name restores the
+    // select's own order. The current record stays current.
+    void setSort(const QString& field);
+    const QString& sort() const { return sortField_; }
+
+    void setFilter(const DatasetFilter& filter);
+    const DatasetFilter& filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_; }
+
+    // Editing.
+    void setUpdateTable(const QString& table, const QString& keyField);
+    void setFieldValue(const QString& field, const QVariant& value);
+    bool hasPendingEdit() const { return pendingRow_ >= 0; }
+    QVariant pendingEditKey() const;
+    void post();
+    void cancelEdit();
+
+Q_SIGNALS:
+    void rowsReset();
+    void currentRowChanged(int row);
+    void rowValuesChanged(int row);
+
+private:
+    int checkedColumn(const QString& field) const;
+    int fetchedRow(int visibleRow) const { return visible_[static_cast<size_t>(visibleRow)]; }
+    QVariant cell(int fetched, int column) const;
+    QString cellText(int fetched, int column) const;
+    void rebuildVisible();
+    void resetToFirst();
+    int visibleIndexOf(int fetched) const;
+
+    Engine& engine_;
+    QString name_;
+    QString sql_;
+    Params params_;
+    bool open_ = false;
+    ResultTable table_;
+    QHash<QString, int> columnByName_;
+    std::vector<int> visible_;
+    int current_ = -1;
+    bool eof_ = true;
+
+    QString sortField_;
+    DatasetFilter filter_;
+    bool filtered_ = false;
+
+    QString updateTable_;
+    QString keyField_;
+    int pendingRow_ = -1; // fetched index of the row being edited
+    QHash<int, QVariant> pendingValues_;
+    QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the next requery
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one error type of the data layer. `kind` tells the cases a user can act on apart;
+// `engineText` is the engine's own message, shown to the user beside our sentence.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        General,
+        FileMissing,      // no database file where it is looked for
+        WrongPassword,    // the key does not open the file, or it is no database at all
+        UnknownSchema,    // a database this program does not know how to use
+        Referenced,       // a row that other rows refer to cannot be deleted
+        TooLong,          // a text longer than its column allows
+        Busy,             // another process holds the file
+    };
+
+    DbError(Kind kind, QString engineText, int code = 0);
+
+    Kind kind() const { return kind_; }
+    const QString& engineText() const { return engineText_; }
+    int code() const { return code_; }
+
+private:
+    Kind kind_;
+    QString engineText_;
+    int code_;
+};

@@ -1,0 +1,196 @@
+#include "DemoData.h"
+
+#include "Clock.h"
+#include "DatabaseCreator.h"
+#include "DatabaseFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <QDate>
+
+namespace DemoData {
+
+namespace {
+
+// A small deterministic generator, so the demo is the same on every machine and library.
+class Sequence {
+public:
+    explicit Sequence(quint64 seed) : state_(seed) {}
+    int next(int bound) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state_ >> 33) % static_cast<quint64>(bound));
+    }
+
+private:
+    quint64 state_;
+};
+
+const char* const surnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов", "Соколов",
+                                "Лебедев", "Козлов", "Новиков", "Морозов", "Волков", "Алексеев", "Павлов",
+                                "Семёнов", "Голубев", "Виноградов", "Богданов", "Воробьёв", "Фёдоров",
+                                "Михайлов", "Беляев", "Тарасов", "Белов", "Комаров", "Орлов", "Киселёв"};
+const char* const maleNames[] = {"Александр", "Дмитрий", "Максим", "Сергей", "Андрей", "Алексей", "Артём",
+                                 "Илья", "Кирилл", "Михаил", "Никита", "Матвей", "Роман", "Егор"};
+const char* const femaleNames[] = {"Анна", "Мария", "Елена", "Дарья", "Алина", "Ирина", "Екатерина",
+                                   "Арина", "Полина", "Ольга", "Юлия", "Татьяна", "Наталья", "Виктория"};
+const char* const fathers[] = {"Александров", "Дмитриев", "Сергеев", "Андреев", "Алексеев", "Иванов",
+                               "Михайлов", "Николаев", "Петров", "Викторов", "Юрьев", "Олегов"};
+const char* const topics[] = {
+    "Влияние %1 на успеваемость школьников", "Исследование %1 в нашем городе", "Создание модели %1",
+    "История %1 Зельтавской области", "Экологический мониторинг: %1", "Цифровой помощник для %1",
+    "Роль %1 в жизни подростка", "Практическое применение %1", "Сравнительный анализ %1",
+};
+const char* const subjects[] = {"социальных сетей", "школьного питания", "солнечной энергии", "родного края",
+                                "городских парков", "чтения", "робототехники", "народных промыслов",
+                                "бытовых отходов", "электронных учебников", "спорта", "музыки"};
+
+QString personName(Sequence& random, bool female) {
+    QString surname = QString::fromUtf8(surnames[random.next(std::size(surnames))]);
+    QString patronymic = QString::fromUtf8(fathers[random.next(std::size(fathers))]);
+    const QString name = QString::fromUtf8(female ? femaleNames[random.next(std::size(femaleNames))]
+                                                  : maleNames[random.next(std::size(maleNames))]);
+    if (female) {
+        surname += QStringLiteral("а");
+        patronymic += QStringLiteral("на");
+    } else {
+        patronymic += QStringLiteral("ич");
+    }
+    return surname + ' ' + name + ' ' + patronymic;
+}
+
+Params marks(Sequence& random, const QString& prefix, int count, Params params = {}) {
+    for (int k = 1; k <= count; ++k)
+        params.insert(prefix + QString::number(k), random.next(3));
+    return params;
+}
+
+} // namespace
+
+const QList<DemoUser>& users() {
+    // Every combination of the four roles, the plain ones first.
+    static const QList<DemoUser> list = {
+        {"Смирнова Ольга Петровна", "admin", false, false, false, true},
+        {"Кузнецов Андрей Иванович", "head", false, false, true, false},
+        {"Иванова Мария Николаевна", "tutor1", true, false, false, false},
+        {"Петров Сергей Викторович", "tutor2", true, false, false, false},
+        {"Соколова Елена Андреевна", "expert1", false, true, false, false},
+        {"Васильев Дмитрий Олегович", "expert2", false, true, false, false},
+        {"Морозова Анна Павловна", "te", true, true, false, false},
+        {"Волков Игорь Юрьевич", "td", true, false, true, false},
+        {"Лебедева Ирина Сергеевна", "ta", true, false, false, true},
+        {"Козлов Павел Андреевич", "ed", false, true, true, false},
+        {"Новикова Татьяна Ивановна", "ea", false, true, false, true},
+        {"Орлов Виктор Петрович", "da", false, false, true, true},
+        {"Белова Наталья Юрьевна", "ted", true, true, true, false},
+        {"Комаров Алексей Дмитриевич", "tea", true, true, false, true},
+        {"Тарасова Юлия Олеговна", "tda", true, false, true, true},
+        {"Фёдоров Михаил Сергеевич", "eda", false, true, true, true},
+        {"Беляева Светлана Викторовна", "all", true, true, true, true},
+        {"Гость Без Ролей", "guest", false, false, false, false},
+    };
+    return list;
+}
+
+namespace {
+
+void fill(Engine* engine, int projects) {
+    Sequence random(20261212);
+    engine->begin();
+    const int startYear = DatabaseCreator::schoolYearOf(Clock::today()).left(4).toInt();
+    for (int year = startYear; year > startYear - 4; --year)
+        DatabaseCreator::addReference(*engine, "god", QStringLiteral("%1/%2").arg(year).arg(year + 1));
+    for (const char* subject : {"Русский язык", "Литература", "Математика", "Информатика", "История",
+                                "Обществознание", "География", "Физика", "Химия", "Биология", "Технология",
+                                "Иностранный язык (английский)"})
+        DatabaseCreator::addReference(*engine, "disc", QString::fromUtf8(subject));
+    for (const char* direction : {"Исследовательское", "Инженерное", "Прикладное", "Информационное",
+                                  "Социальное", "Игровое", "Творческое"})
+        DatabaseCreator::addReference(*engine, "napr", QString::fromUtf8(direction));
+
+    QList<qint64> tutors, experts;
+    for (const DemoUser& user : users()) {
+        engine->execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
+                        {{"p1", user.fio}, {"p2", user.password}, {"p3", user.tutor}, {"p4", user.expert},
+                         {"p5", user.head}, {"p6", user.admin ? "Заместитель директора" : "Учитель"},
+                         {"p7", user.admin}});
+        const qint64 id = engine->lastInsertId();
+        if (user.tutor)
+            tutors << id;
+        if (user.expert)
+            experts << id;
+    }
+
+    const int students = std::max(30, projects / 4);
+    QList<qint64> studentIds;
+    for (int i = 0; i < students; ++i) {
+        engine->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)",
+                        {{"p1", personName(random, random.next(2) == 0)}, {"p2", 2006 + random.next(6)}});
+        studentIds << engine->lastInsertId();
+    }
+
+    const QDate yearStart(startYear, 9, 1);
+    const QString insertProject = "INSERT INTO proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) "
+                                  "VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)";
+    QString tutorUpdate = "UPDATE proekt SET oc_t=1";
+    const int groups[] = {8, 8, 7, 4};
+    for (int g = 1; g <= 4; ++g)
+        for (int k = 1; k <= groups[g - 1]; ++k)
+            tutorUpdate += QStringLiteral(", i%1_%2=:i%1_%2").arg(g).arg(k);
+    tutorUpdate += " WHERE id=:pp";
+    QString expertUpdate[2];
+    for (int set = 1; set <= 2; ++set) {
+        expertUpdate[set - 1] = QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e").arg(set);
+        for (int k = 1; k <= 10; ++k)
+            expertUpdate[set - 1] += QStringLiteral(", p%1_%2=:m%2").arg(set).arg(k);
+        expertUpdate[set - 1] += " WHERE id=:pp";
+    }
+
+    for (int i = 0; i < projects; ++i) {
+        const QString topic = QString::fromUtf8(topics[random.next(std::size(topics))])
+                                  .arg(QString::fromUtf8(subjects[random.next(std::size(subjects))]));
+        engine->execute(insertProject, {{"p1", topic},
+                                        {"p2", studentIds[random.next(studentIds.size())]},
+                                        {"p3", yearStart.addDays(random.next(270))},
+                                        {"p4", tutors[random.next(tutors.size())]},
+                                        {"p5", 1 + random.next(4)},
+                                        {"p6", 1 + random.next(12)},
+                                        {"p7", 1 + random.next(7)}});
+        const qint64 id = engine->lastInsertId();
+        const int state = i % 4; // registered, tutor-assessed, one expert, both experts
+        if (state >= 1) {
+            Params params;
+            for (int g = 1; g <= 4; ++g)
+                params = marks(random, QStringLiteral("i%1_").arg(g), groups[g - 1], params);
+            params.insert("pp", id);
+            engine->execute(tutorUpdate, params);
+        }
+        const int first = random.next(experts.size());
+        for (int set = 1; set <= 2 && state >= set + 1; ++set) {
+            const int expert = set == 1 ? first : (first + 1 + random.next(experts.size() - 1)) % experts.size();
+            Params params = marks(random, "m", 10);
+            params.insert("e", experts[expert]);
+            params.insert("pp", id);
+            engine->execute(expertUpdate[set - 1], params);
+        }
+    }
+    engine->commit();
+}
+
+} // namespace
+
+std::unique_ptr<SqlCipherEngine> create(const QString& folder, int projects) {
+    const QString path = QDir(folder).filePath(DatabaseFile::fileName);
+    const bool existed = QFileInfo::exists(path); // an existing file is refused, never removed
+    try {
+        auto engine = DatabaseCreator::createEmpty(folder);
+        fill(engine.get(), projects);
+        return engine;
+    } catch (...) {
+        if (!existed)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace DemoData

@@ -1,0 +1,198 @@
+#include "SqlCipherEngine.h"
+
+#include "DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+
+DbError::Kind kindOf(int code, const QString& text) {
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+        return DbError::Kind::FileMissing;
+    case SQLITE_NOTADB:
+        return DbError::Kind::WrongPassword;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Kind::Busy;
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+            return DbError::Kind::Referenced;
+        if (code == SQLITE_CONSTRAINT_CHECK && text.contains(QLatin1String("_len")))
+            return DbError::Kind::TooLong;
+        return DbError::Kind::General;
+    default:
+        return DbError::Kind::General;
+    }
+}
+
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementReset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+} // namespace
+
+std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, const QByteArray& key, OpenMode mode) {
+    // Never create a file by accident: without CREATE a missing file is an error.
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::CreateFile)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DbError(kindOf(rc, text), text, rc);
+    }
+    std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
+    sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // A wrong key only shows at the first read, as "file is not a database".
+    engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));
+    return engine;
+}
+
+SqlCipherEngine::SqlCipherEngine(sqlite3* db) : db_(db) {}
+
+SqlCipherEngine::~SqlCipherEngine() {
+    for (sqlite3_stmt* stmt : std::as_const(statements_))
+        sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+void SqlCipherEngine::fail(int code) const {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int extended = sqlite3_extended_errcode(db_);
+    throw DbError(kindOf(extended ? extended : code, text), text, extended ? extended : code);
+}
+
+sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params) {
+    sqlite3_stmt* stmt = statements_.value(sql);
+    if (!stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        statements_.insert(sql, stmt);
+    }
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = rawName ? QString::fromUtf8(rawName + 1) : QString();
+        const QVariant value = params.value(name);
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, value.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, i, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, i, value.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = sqlite3_bind_text16(stmt, i, value.toDate().toString(Qt::ISODate).utf16(), -1,
+                                         SQLITE_TRANSIENT);
+                break;
+            default: {
+                const QString text = value.toString();
+                rc = sqlite3_bind_text16(stmt, i, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    return stmt;
+}
+
+ResultTable SqlCipherEngine::select(const QString& sql, const Params& params) {
+    sqlite3_stmt* stmt = prepared(sql, params);
+    StatementReset reset(stmt);
+    ResultTable table;
+    const int columns = sqlite3_column_count(stmt);
+    table.columns.resize(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        table.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            ColumnStore& column = table.columns[static_cast<size_t>(c)];
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                column.appendInteger(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                column.appendReal(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                column.appendNull();
+                break;
+            default: {
+                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(stmt, c));
+                const int bytes = sqlite3_column_bytes16(stmt, c);
+                column.appendText(QStringView(chars, bytes / 2));
+            }
+            }
+        }
+        ++table.rowCount;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return table;
+}
+
+int SqlCipherEngine::execute(const QString& sql, const Params& params) {
+    sqlite3_stmt* stmt = prepared(sql, params);
+    StatementReset reset(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return sqlite3_changes(db_);
+}
+
+void SqlCipherEngine::executeScript(const QString& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        const int extended = sqlite3_extended_errcode(db_);
+        throw DbError(kindOf(extended ? extended : rc, text), text, extended ? extended : rc);
+    }
+}
+
+qint64 SqlCipherEngine::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+void SqlCipherEngine::begin() { executeScript(QStringLiteral("BEGIN IMMEDIATE;")); }
+
+void SqlCipherEngine::commit() { executeScript(QStringLiteral("COMMIT;")); }
+
+void SqlCipherEngine::rollback() {
+    if (!sqlite3_get_autocommit(db_))
+        executeScript(QStringLiteral("ROLLBACK;"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The engine over one SQLCipher connection. Prepared statements are kept by their text,
+// since the program runs the same few statements again and again.
+class SqlCipherEngine : public Engine {
+public:
+    enum class OpenMode { ExistingFile, CreateFile };
+
+    // Opens and keys the file, proves the key with a read, turns foreign keys on and sets a
+    // busy timeout so several processes can share the file. Throws DbError.
+    static std::unique_ptr<SqlCipherEngine> open(const QString& path, const QByteArray& key, OpenMode mode);
+    ~SqlCipherEngine() override;
+
+    ResultTable select(const QString& sql, const Params& params) override;
+    int execute(const QString& sql, const Params& params) override;
+    void executeScript(const QString& sql) override;
+    qint64 lastInsertId() const override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    explicit SqlCipherEngine(sqlite3* db);
+    sqlite3_stmt* prepared(const QString& sql, const Params& params);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* db_;
+    QHash<QString, sqlite3_stmt*> statements_;
+};

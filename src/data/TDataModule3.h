@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DataSource.h"
+#include "Dataset.h"
+#include "Engine.h"
+#include "Statement.h"
+
+#include <QObject>
+#include <memory>
+
+// Owns the connection, every query of the program with its SQL text and every data source.
+// The windows reach them by name; the module has no logic of its own.
+class TDataModule3 : public QObject {
+    Q_OBJECT
+public:
+    // Opens the selects that the program shows from the start. The report select is opened by
+    // the report window, since every opening of that window reads it anew.
+    explicit TDataModule3(std::unique_ptr<Engine> engine, QObject* parent = nullptr);
+    ~TDataModule3() override;
+
+    Engine& engine() { return *engine_; }
+
+    // Writes a pending edit (the users card) so that nothing typed is lost at the end.
+    void postPendingEdits();
+
+    // The report select, exposed for the benchmark that times the engine alone.
+    static QString reportSql();
+
+    Dataset* ADOQuery1;   // users
+    Statement* ADOQuery2; // insert user
+    Dataset* ADOQuery3;   // students
+    Dataset* ADOQuery4;   // school years
+    Dataset* ADOQuery5;   // base subjects
+    Dataset* ADOQuery6;   // directions
+    Statement* ADOQuery7; // insert project
+    Dataset* ADOQuery8;   // overview of all projects
+    Dataset* ADOQuery9;   // a tutor's unassessed projects
+    Statement* ADOQuery10; // tutor's assessment
+    Dataset* ADOQuery11;  // projects awaiting an expert
+    Statement* ADOQuery12; // first expert's assessment
+    Statement* ADOQuery13; // second expert's assessment
+    Dataset* ADOQuery14;  // summary report
+    Dataset* ADOQuery15;  // tutors
+    Dataset* ADOQuery16;  // directions for the report filter
+    Dataset* ADOQuery17;  // subjects for the report filter
+    Statement* ADOQuery18; // insert student
+    Statement* ADOQuery19; // delete user
+    Statement* ADOQuery20; // delete student
+
+    DataSource* DataSource1;
+    DataSource* DataSource2;
+    DataSource* DataSource3;
+    DataSource* DataSource4;
+    DataSource* DataSource5;
+    DataSource* DataSource6;
+    DataSource* DataSource7;
+    DataSource* DataSource8;
+    DataSource* DataSource9;
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::unique_ptr<Statement>> statements_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+class CaptionBar;
+
+// A modal window of the program: frameless, with the program's caption bar, and a client area
+// of a fixed size in pixels (or one that grows with the window, for the report).
+class FramedDialog : public QDialog {
+    Q_OBJECT
+public:
+    FramedDialog(const QString& title, bool closeBox, QWidget* parent);
+
+    QWidget* clientArea() const { return client_; }
+    CaptionBar* captionBar() const { return caption_; }
+    void setFixedClientSize(int width, int height);
+
+private:
+    CaptionBar* caption_;
+    QWidget* client_;
+};

@@ -1,0 +1,19 @@
+#include "ImageList.h"
+
+#include "data/Resources.h"
+
+#include <QStringList>
+
+namespace sAlphaImageList1 {
+
+QString name(int index) {
+    static const QStringList names{"information", "cross-circle", "minus-circle", "plus-circle", "question", "tick"};
+    return names.value(index);
+}
+
+QIcon icon(int index) {
+    initProgramResources();
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(name(index)));
+}
+
+} // namespace sAlphaImageList1

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QWidget>
+
+class CaptionBar;
+class DbGrid;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QStatusBar;
+class TDataModule3;
+class TForm2;
+class TForm4;
+class TForm5;
+class WorkView;
+struct SignInState;
+
+// The main window: header with the greeting, the overview of all projects, the main menu, and
+// one work view at a time over the overview. It composes the views and switches between them.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(SignInState& state);
+    ~TForm1() override;
+
+    // Binds the overview and creates the work views; the data module comes after this window.
+    void bindDataModule(TDataModule3& dataModule);
+    void setWindows(TForm2* changeUser, TForm4* report, TForm5* about);
+
+    QWidget* clientArea() const { return client_; }
+    CaptionBar* captionBar() const { return caption_; }
+    static QRect viewArea() { return {0, 49, 1024, 692}; }
+    // Where the registration box of the given size goes, in client coordinates.
+    QPoint centredBoxPosition(QSize box) const;
+    WorkView* visibleView() const;
+
+    // Ends the program at once, without the close question ("Закрыть" of a sign-in window).
+    void endWithoutQuestion();
+    bool endRequested() const { return ending_; }
+
+    QMenuBar* MainMenu1;
+    QAction* N3;  // Тьютор
+    QAction* N7;
+    QAction* N8;
+    QAction* J2;
+    QAction* N5;  // Эксперт
+    QAction* N9;
+    QAction* N6;  // Руководитель
+    QAction* N10;
+    QAction* C1;  // Справочники
+    QAction* N2;
+    QAction* N4;
+    QAction* blankEntry;
+    QAction* J3;
+    QAction* N11;
+    QAction* N1;
+
+    QFrame* sCoolBar1;
+    QLabel* sLabelFX6;
+    DbGrid* sDBGrid3 = nullptr;
+    QStatusBar* sStatusBar1;
+    WorkView* sPanel1 = nullptr;
+    WorkView* sPanel4 = nullptr;
+    WorkView* sPanel5 = nullptr;
+    WorkView* sPanel6 = nullptr;
+    WorkView* sPanel7 = nullptr;
+
+public Q_SLOTS:
+    void N1Click();
+    void J3Click();
+    void N11Click();
+    void N2Click();
+    void N4Click();
+    void N7Click();
+    void N8Click();
+    void N9Click();
+    void N10Click();
+    void sDBGrid1TitleClick(const QString& field);
+    void sDBGrid2TitleClick(const QString& field);
+    void sDBGrid3TitleClick(const QString& field);
+    void sDBGrid4TitleClick(const QString& field);
+    void sDBGrid5TitleClick(const QString& field);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool FormCloseQuery();
+    void showView(WorkView* view, bool fillViewArea);
+    void sortGrid(const char* gridName, const QString& field);
+    void buildMenu();
+
+    SignInState& state_;
+    TDataModule3* dataModule_ = nullptr;
+    TForm2* changeUser_ = nullptr;
+    TForm4* report_ = nullptr;
+    TForm5* about_ = nullptr;
+    CaptionBar* caption_;
+    QWidget* client_;
+    bool ending_ = false;
+    bool centred_ = false;
+};

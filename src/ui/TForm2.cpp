@@ -1,0 +1,157 @@
+#include "TForm2.h"
+
+#include "ActionGuard.h"
+#include "DbLookupComboBox.h"
+#include "Emblem.h"
+#include "ImageList.h"
+#include "MessageBox.h"
+#include "TForm1.h"
+#include "Theme.h"
+#include "app/SignInState.h"
+#include "data/TDataModule3.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state)
+    : FramedDialog(QStringLiteral("Авторизация"), false, &form1), dataModule_(dataModule), form1_(form1),
+      state_(state) {
+    setObjectName(QStringLiteral("Form2"));
+    setModal(true);
+    setFixedClientSize(378, 496);
+    QWidget* client = clientArea();
+    client->setFont(Theme::font(16));
+
+    sImage1 = new QLabel(client);
+    sImage1->setObjectName(QStringLiteral("sImage1"));
+    sImage1->setGeometry(25, 8, 329, 204);
+    sImage1->setAlignment(Qt::AlignCenter);
+    sImage1->setPixmap(emblemPixmap(sImage1->size()));
+    sImage1->setAccessibleName(QStringLiteral("Эмблема"));
+
+    sLabelFX1 = new QLabel(QStringLiteral("Система оценивания\nиндивидуальных проектов обучающихся\n"
+                                          "образовательных организаций\nЗельтавской области"),
+                           client);
+    sLabelFX1->setObjectName(QStringLiteral("sLabelFX1"));
+    sLabelFX1->setGeometry(2, 223, 368, 99);
+    sLabelFX1->setAlignment(Qt::AlignCenter);
+    sLabelFX1->setFont(Theme::font(19));
+
+    sLabel1 = new QLabel(QStringLiteral("Выберите ФИО"), client);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    sLabel1->move(8, 328);
+    sLabel1->adjustSize();
+
+    sDBLookupComboBox1 = new DbLookupComboBox(QStringLiteral("sDBLookupComboBox1"), client);
+    sDBLookupComboBox1->setGeometry(8, 352, 362, 24);
+    sDBLookupComboBox1->setFont(Theme::font(13));
+    sDBLookupComboBox1->setAccessibleName(sLabel1->text());
+    sDBLookupComboBox1->bind(dataModule.DataSource1, QStringLiteral("id"), QStringLiteral("fio"));
+    sLabel1->setBuddy(sDBLookupComboBox1);
+
+    sLabel2 = new QLabel(QStringLiteral("введите пароль"), client);
+    sLabel2->setObjectName(QStringLiteral("sLabel2"));
+    sLabel2->move(8, 384);
+    sLabel2->adjustSize();
+
+    sEdit1 = new QLineEdit(client);
+    sEdit1->setObjectName(QStringLiteral("sEdit1"));
+    sEdit1->setGeometry(8, 408, 362, 24);
+    sEdit1->setFont(Theme::font(13));
+    sEdit1->setEchoMode(QLineEdit::Password);
+    sEdit1->setAccessibleName(sLabel2->text());
+    sLabel2->setBuddy(sEdit1);
+    // Every typed character shows as "*".
+    sEdit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    sBitBtn1 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::tick), QStringLiteral("Войти"), client);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setGeometry(8, 453, 137, 35);
+    sBitBtn1->setIconSize(QSize(24, 24));
+    sBitBtn1->setDefault(true);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TForm2::sBitBtn1Click);
+
+    sBitBtn2 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle), QStringLiteral("Закрыть"),
+                               client);
+    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    sBitBtn2->setGeometry(233, 453, 137, 35);
+    sBitBtn2->setIconSize(QSize(24, 24));
+    connect(sBitBtn2, &QPushButton::clicked, this, &TForm2::sBitBtn2Click);
+
+    setTabOrder(sBitBtn1, sBitBtn2);
+    setTabOrder(sBitBtn2, sDBLookupComboBox1);
+    setTabOrder(sDBLookupComboBox1, sEdit1);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    FramedDialog::showEvent(event);
+    // The user starts where the work is: the name list, or the password once a name is shown.
+    if (sDBLookupComboBox1->keyValue().isNull())
+        sDBLookupComboBox1->setFocus();
+    else
+        sEdit1->setFocus();
+}
+
+void TForm2::reject() {}
+
+void TForm2::sBitBtn1Click() {
+    for (QAction* roleMenu : {form1_.N3, form1_.N5, form1_.N6, form1_.C1})
+        roleMenu->setVisible(false);
+
+    const QVariant key = sDBLookupComboBox1->keyValue();
+    if (key.isNull()) {
+        MessageBox::information(this, QStringLiteral("Выберите ФИО"));
+        sDBLookupComboBox1->setFocus();
+        return;
+    }
+    // Everything is read from the chosen entry's own record, whatever row is current now.
+    Dataset* users = dataModule_.ADOQuery1;
+    const int row = users->findRow(QStringLiteral("id"), key);
+    if (row < 0) {
+        MessageBox::information(this, QStringLiteral("Пользователя «%1» больше нет в справочнике. Выберите ФИО.")
+                                          .arg(sDBLookupComboBox1->text()));
+        sDBLookupComboBox1->setFocus();
+        return;
+    }
+    if (!guarded(this, [&] { users->setCurrentRow(row); }))
+        return;
+
+    const QVariant password = users->value(QStringLiteral("pass"));
+    // A password that has no value matches nothing, not even an empty field.
+    if (password.isNull() || sEdit1->text() != password.toString()) {
+        MessageBox::information(this, QStringLiteral("Пароль введен неверно. Повторите."));
+        sEdit1->setFocus();
+        return;
+    }
+
+    if (users->boolean(QStringLiteral("pr_t"))) {
+        form1_.N3->setVisible(true);
+        form1_.C1->setVisible(true);
+        form1_.N2->setVisible(false);
+    }
+    if (users->boolean(QStringLiteral("pr_e")))
+        form1_.N5->setVisible(true);
+    if (users->boolean(QStringLiteral("pr_d"))) {
+        form1_.N6->setVisible(true);
+        form1_.C1->setVisible(true);
+        form1_.N2->setVisible(true);
+        form1_.N4->setVisible(true);
+    }
+    if (users->boolean(QStringLiteral("pr_a"))) {
+        form1_.C1->setVisible(true);
+        form1_.N2->setVisible(true);
+        form1_.N4->setVisible(true);
+    }
+    state_.f = true;
+    state_.id_t = key.toInt();
+    form1_.sLabelFX6->setText(QStringLiteral("Здравствуйте, ") + sDBLookupComboBox1->text());
+    sEdit1->clear();
+    accept();
+}
+
+void TForm2::sBitBtn2Click() {
+    done(QDialog::Rejected);
+    Q_EMIT programEndRequested();
+}

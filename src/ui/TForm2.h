@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FramedDialog.h"
+
+class DbLookupComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDataModule3;
+class TForm1;
+struct SignInState;
+
+// The sign-in window: choose the full name, type the password. No close box; Escape does
+// nothing; "Закрыть" ends the program.
+class TForm2 : public FramedDialog {
+    Q_OBJECT
+public:
+    TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state);
+
+    QLabel* sImage1;
+    QLabel* sLabelFX1;
+    QLabel* sLabel1;
+    DbLookupComboBox* sDBLookupComboBox1;
+    QLabel* sLabel2;
+    QLineEdit* sEdit1;
+    QPushButton* sBitBtn1;
+    QPushButton* sBitBtn2;
+
+public Q_SLOTS:
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void reject() override; // Escape and the window system's close key do nothing here
+
+Q_SIGNALS:
+    void programEndRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TDataModule3& dataModule_;
+    TForm1& form1_;
+    SignInState& state_;
+};

@@ -1,0 +1,45 @@
+#include "Theme.h"
+
+#include "data/Resources.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace Theme {
+
+namespace {
+
+QString& family() {
+    static QString name = QStringLiteral("DejaVu Sans");
+    return name;
+}
+
+} // namespace
+
+void apply(QApplication& app) {
+    initProgramResources();
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+        family() = QFontDatabase::applicationFontFamilies(id).first();
+    app.setFont(font(13));
+
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+
+    QFile sheet(QStringLiteral(":/theme.qss"));
+    if (sheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+QFont font(int pixelHeight, bool bold) {
+    QFont f(family());
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace Theme

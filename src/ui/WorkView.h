@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFrame>
+
+// One of the main window's work views (a panel). Its menu command prepares it, the main window
+// places and shows it; its own closing button hides it again.
+class WorkView : public QFrame {
+    Q_OBJECT
+public:
+    WorkView(const QString& name, QWidget* parent);
+
+    // The data preparation of the view's menu command; runs before the view is shown.
+    virtual void prepare() {}
+    // Runs whenever the view is hidden (its own button, another view's command): a view that
+    // keeps a pending edit writes it here. May throw DbError.
+    virtual void leave() {}
+
+    // Hides the view the way its own closing button does.
+    void closeView();
+    // Puts the keyboard focus on the view's first control in tab order.
+    void focusFirstControl();
+};

@@ -1,0 +1,62 @@
+#include "GuiDriver.h"
+
+#include "ui/DbLookupComboBox.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm2.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace GuiDriver {
+
+void initTestApplication() {
+    QApplication::setApplicationName(QStringLiteral("ocenki-tests"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Оценки индивидуальных проектов"));
+    Theme::apply(*qApp);
+    MessageBox::startRecording();
+}
+
+void whenModalShows(const QString& objectName, const std::function<void(QWidget*)>& action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, objectName, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == objectName && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+void signIn(TForm2* window, const QString& fio, const QString& password) {
+    DbLookupComboBox* names = window->sDBLookupComboBox1;
+    const int row = names->findText(fio);
+    if (row >= 0)
+        names->chooseRow(row);
+    window->sEdit1->setText(password);
+    window->sBitBtn1->click();
+}
+
+Program::Outcome startAndSignIn(Program& program, const QString& fio, const QString& password) {
+    whenModalShows(QStringLiteral("Form2"), [fio, password](QWidget* modal) {
+        signIn(static_cast<TForm2*>(modal), fio, password);
+    });
+    return program.start();
+}
+
+void screenshot(QWidget* widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("OCENKI_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace GuiDriver

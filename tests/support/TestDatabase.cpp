@@ -1,0 +1,74 @@
+#include "TestDatabase.h"
+
+#include "data/DatabaseCreator.h"
+
+#include <QDir>
+
+TestDatabase::TestDatabase(Content content) : previousDir_(QDir::currentPath()) {
+    engine_ = content == Content::SchemaOnly ? DatabaseCreator::createEmpty(dir_.path())
+                                             : DatabaseCreator::create(dir_.path(), "Администратор", "admin");
+    QDir::setCurrent(dir_.path());
+}
+
+TestDatabase::~TestDatabase() {
+    engine_.reset();
+    QDir::setCurrent(previousDir_);
+}
+
+qint64 TestDatabase::addUser(const QString& fio, const QVariant& password, bool tutor, bool expert, bool head,
+                             bool admin, const QString& position) {
+    engine_->execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
+                     {{"p1", fio}, {"p2", password}, {"p3", tutor}, {"p4", expert}, {"p5", head},
+                      {"p6", position}, {"p7", admin}});
+    return engine_->lastInsertId();
+}
+
+qint64 TestDatabase::addStudent(const QString& fio, int yearOfBirth) {
+    engine_->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)", {{"p1", fio}, {"p2", yearOfBirth}});
+    return engine_->lastInsertId();
+}
+
+qint64 TestDatabase::addYear(const QString& text) { return DatabaseCreator::addReference(*engine_, "god", text); }
+qint64 TestDatabase::addSubject(const QString& text) { return DatabaseCreator::addReference(*engine_, "disc", text); }
+qint64 TestDatabase::addDirection(const QString& text) {
+    return DatabaseCreator::addReference(*engine_, "napr", text);
+}
+
+qint64 TestDatabase::addProject(const QString& topic, qint64 student, qint64 tutor, qint64 year, qint64 subject,
+                                qint64 direction) {
+    engine_->execute("INSERT INTO proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
+                     "(:p1,:p2,'2026-09-01',:p4,:p5,:p6,:p7)",
+                     {{"p1", topic}, {"p2", student}, {"p4", tutor}, {"p5", year}, {"p6", subject},
+                      {"p7", direction}});
+    return engine_->lastInsertId();
+}
+
+void TestDatabase::setTutorMarks(qint64 project, const QList<int>& marks) {
+    QStringList sets;
+    Params params{{"pp", project}};
+    const int groups[] = {8, 8, 7, 4};
+    int n = 0;
+    for (int g = 1; g <= 4; ++g)
+        for (int k = 1; k <= groups[g - 1]; ++k, ++n) {
+            sets << QStringLiteral("i%1_%2=:m%3").arg(g).arg(k).arg(n);
+            params.insert(QStringLiteral("m%1").arg(n), marks.value(n));
+        }
+    engine_->execute("UPDATE proekt SET oc_t=1, " + sets.join(",") + " WHERE id=:pp", params);
+}
+
+void TestDatabase::setExpertMarks(qint64 project, int set, qint64 expert, const QList<int>& marks) {
+    QStringList sets;
+    Params params{{"pp", project}, {"e", expert}};
+    for (int k = 1; k <= 10; ++k) {
+        sets << QStringLiteral("p%1_%2=:m%2").arg(set).arg(k);
+        params.insert(QStringLiteral("m%1").arg(k), marks.value(k - 1));
+    }
+    engine_->execute(QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e, ").arg(set) + sets.join(",") +
+                         " WHERE id=:pp",
+                     params);
+}
+
+QVariant TestDatabase::scalar(const QString& sql, const Params& params) {
+    const ResultTable table = engine_->select(sql, params);
+    return table.rowCount ? table.columns[0].value(0) : QVariant();
+}
