@@ -51,6 +51,11 @@ Program::Outcome startAndSignIn(Program& program, const QString& fio, const QStr
     return program.start();
 }
 
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 void screenshot(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("OCENKI_SCREENSHOTS");
     if (folder.isEmpty())

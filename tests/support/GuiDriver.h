@@ -23,6 +23,9 @@ void signIn(TForm2* window, const QString& fio, const QString& password);
 // Starts the program in the current directory and signs in as the given user.
 Program::Outcome startAndSignIn(Program& program, const QString& fio, const QString& password);
 
+// Types text into a widget key by key, Cyrillic included (QTest::keyClicks takes only ASCII).
+void typeText(QWidget* widget, const QString& text);
+
 // Saves a picture of the widget under $OCENKI_SCREENSHOTS (the build folder's screenshots/).
 void screenshot(QWidget* widget, const QString& name);
 

@@ -107,6 +107,25 @@ void glyphTick(QPainter &p)
     p.drawPath(tick);
 }
 
+// A small triangle used by the style sheet for combo box and spin box arrows.
+QImage arrow(bool up, QColor colour)
+{
+    QImage img = blank(9 * kScale, 5 * kScale);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const qreal w = img.width(), h = img.height();
+    QPolygonF tri;
+    if (up)
+        tri << QPointF(0, h) << QPointF(w, h) << QPointF(w / 2, 0);
+    else
+        tri << QPointF(0, 0) << QPointF(w, 0) << QPointF(w / 2, h);
+    p.drawPolygon(tri);
+    p.end();
+    return img.scaled(9, 5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // ---------------------------------------------------------------- emblem
 
 const QColor kNavy(0x1F, 0x3A, 0x68);
@@ -291,6 +310,11 @@ int main(int argc, char **argv)
     ok &= save(icon(green, glyphPlus), out + "/icons/plus-circle.png");
     ok &= save(icon(blue, glyphQuestion), out + "/icons/question.png");
     ok &= save(icon(green, glyphTick), out + "/icons/tick.png");
+    for (bool up : {false, true}) {
+        const QString name = out + (up ? "/icons/arrow-up" : "/icons/arrow-down");
+        ok &= save(arrow(up, QColor(0x1F, 0x3A, 0x68)), name + ".png");
+        ok &= save(arrow(up, QColor(0xA0, 0xA0, 0xA0)), name + "-disabled.png");
+    }
     ok &= save(emblem(), out + "/emblem.png");
     return ok ? 0 : 1;
 }

@@ -1,0 +1,328 @@
+// The data layer: datasets over a real SQLCipher file, their filter, sort, edits and lookups.
+#include "GuiDriver.h"
+#include "TestDatabase.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/TDataModule3.h"
+#include "data/DatabaseFile.h"
+#include "ui/DbLookupComboBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList column(Dataset& dataset, const QString& field) {
+    QStringList values;
+    for (dataset.first(); !dataset.eof(); dataset.next())
+        values << dataset.text(field);
+    return values;
+}
+
+} // namespace
+
+class DatasetTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walkAndRead() {
+        TestDatabase db;
+        db.addStudent("Борисов Борис", 2009);
+        db.addStudent("Андреев Андрей", 2010);
+        Dataset students(db.engine(), "students", "select * from uch order by fio");
+        QVERIFY(!students.isOpen());
+        students.open();
+        QVERIFY(students.isOpen());
+        QCOMPARE(students.recordCount(), 2);
+        QCOMPARE(students.currentRow(), 0);
+        QCOMPARE(column(students, "fio"), QStringList({"Андреев Андрей", "Борисов Борис"}));
+        QVERIFY(students.eof());
+        QCOMPARE(students.currentRow(), 1); // stepping past the end leaves the last row current
+        QCOMPARE(students.value("god_r").toInt(), 2009);
+        QVERIFY_THROWS_EXCEPTION(DbError, students.value("no_such_field"));
+        students.close();
+        QVERIFY(!students.isOpen());
+        QCOMPARE(students.recordCount(), 0);
+    }
+
+    void emptyResultReadsAsNull() {
+        TestDatabase db;
+        Dataset users(db.engine(), "users", "select * from spr");
+        users.open();
+        QVERIFY(users.eof());
+        QCOMPARE(users.currentRow(), -1);
+        QVERIFY(users.value("fio").isNull());
+        QCOMPARE(users.text("fio"), QString());
+        QCOMPARE(users.boolean("pr_t"), false);
+    }
+
+    void parametersByName() {
+        TestDatabase db;
+        const qint64 tutor = db.addUser("Тьютор", "1", true);
+        const qint64 other = db.addUser("Другой", "1", true);
+        db.addYear("2026/2027");
+        db.addSubject("Физика");
+        db.addDirection("Инженерное");
+        const qint64 student = db.addStudent("Ученик");
+        db.addProject("Мой", student, tutor);
+        db.addProject("Чужой", student, other);
+        TDataModule3 module(DatabaseFile::openExisting());
+        Dataset* list = module.ADOQuery9;
+        list->setParam("p1", tutor);
+        list->open();
+        QCOMPARE(column(*list, "proekt.nam"), QStringList({"Мой"}));
+        list->setParam("p1", other);
+        list->requery();
+        QCOMPARE(column(*list, "proekt.nam"), QStringList({"Чужой"}));
+    }
+
+    void resultColumnNames() {
+        TestDatabase db;
+        TDataModule3 module(DatabaseFile::openExisting());
+        QCOMPARE(module.ADOQuery8->columnNames(),
+                 QStringList({"proekt.nam", "dat", "uch.fio", "spr.fio", "napr.nam", "disc.nam", "god"}));
+        QCOMPARE(module.ADOQuery11->columnNames().mid(0, 5),
+                 QStringList({"id_e1", "oc_e1", "oc_e2", "id", "proekt.nam"}));
+        QVERIFY(!module.ADOQuery14->isOpen()); // read when the report is first opened
+        module.ADOQuery14->open();
+        const QStringList report = module.ADOQuery14->columnNames();
+        QCOMPARE(report.size(), 81);
+        for (const char* name : {"uch.fio", "spr.fio", "napr.nam", "disc.nam", "god", "proekt.nam", "id_god", "i4_4",
+                                 "p2_10", "p1", "p10", "ii", "pp", "ip", "oc1", "Выражение1", "Выражение2"})
+            QVERIFY2(report.contains(QString::fromUtf8(name)), name);
+        QVERIFY(!report.contains("nam"));
+    }
+
+    void filterClauses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("part of a word") << "ван" << QStringList({"Иванов Иван", "ИВАНОВА Анна"});
+        QTest::newRow("capitals match small letters") << "ИВАН" << QStringList({"Иванов Иван", "ИВАНОВА Анна"});
+        QTest::newRow("ё is its own letter") << "Семён" << QStringList({"Семёнов О'Нил"});
+        QTest::newRow("apostrophe") << "о'н" << QStringList({"Семёнов О'Нил"});
+        QTest::newRow("percent is literal") << "100%" << QStringList({"Ученик 100%_[a]"});
+        QTest::newRow("underscore is literal") << "%_" << QStringList({"Ученик 100%_[a]"});
+        QTest::newRow("brackets are literal") << "[a]" << QStringList({"Ученик 100%_[a]"});
+        QTest::newRow("blank") << " " << QStringList({"Иванов Иван", "ИВАНОВА Анна", "Семёнов О'Нил", "Ученик 100%_[a]"});
+        QTest::newRow("no match") << "Петров" << QStringList();
+    }
+    void filterClauses() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        TestDatabase db;
+        for (const char* name : {"Иванов Иван", "ИВАНОВА Анна", "Семёнов О'Нил", "Ученик 100%_[a]"})
+            db.addStudent(QString::fromUtf8(name));
+        Dataset students(db.engine(), "students", "select * from uch order by id");
+        students.open();
+        students.setFilter(DatasetFilter().contains("fio", text));
+        QCOMPARE(students.recordCount(), 4); // a filter acts only while switched on
+        students.setFiltered(true);
+        QCOMPARE(column(students, "fio"), expected);
+        students.setFiltered(false);
+        QCOMPARE(students.recordCount(), 4);
+    }
+
+    void filterJoinsClausesWithAnd() {
+        TestDatabase db;
+        db.addStudent("Иванов", 2010);
+        db.addStudent("Иванова", 2011);
+        db.addStudent("Петров", 2010);
+        Dataset students(db.engine(), "students", "select * from uch order by id");
+        students.open();
+        const DatasetFilter filter = DatasetFilter().contains("fio", "Иван").equals("god_r", 2010);
+        QCOMPARE(filter.expression(), QStringLiteral("([fio] like '%Иван%') and ([god_r]=2010)"));
+        students.setFilter(filter);
+        students.setFiltered(true);
+        QCOMPARE(column(students, "fio"), QStringList({"Иванов"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, students.setFilter(DatasetFilter().contains("nope", "x")));
+    }
+
+    void sortIsStableAscendingNullsFirst() {
+        TestDatabase db;
+        db.addUser("Борис", "1", false, false, false, false, "учитель");
+        db.addUser("анна", "1", false, false, false, false, "директор");
+        db.addUser("Вера", "1", false, false, false, false, "учитель");
+        db.addUser("Алла", "1", false, false, false, false, QString());
+        db.engine().execute("UPDATE spr SET dolg=NULL WHERE fio='Алла'", {});
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.open();
+        users.setCurrentRow(2); // Вера
+        users.setSort("dolg");
+        QCOMPARE(column(users, "fio"), QStringList({"Алла", "анна", "Борис", "Вера"}));
+        users.setSort("fio");
+        QCOMPARE(column(users, "fio"), QStringList({"Алла", "анна", "Борис", "Вера"}));
+        users.locate("fio", "Вера");
+        users.setSort("dolg");
+        QCOMPARE(users.text("fio"), QStringLiteral("Вера")); // sorting keeps the current record
+        users.requery();
+        QCOMPARE(users.sort(), QStringLiteral("dolg")); // a refresh keeps the order
+        QCOMPARE(users.currentRow(), 0);
+        users.close();
+        users.open();
+        QCOMPARE(column(users, "fio"), QStringList({"Борис", "анна", "Вера", "Алла"}));
+    }
+
+    void editIsPostedWhenTheRowIsLeftOrAtRequery() {
+        TestDatabase db;
+        const qint64 first = db.addUser("Первый", "1");
+        db.addUser("Второй", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.setUpdateTable("spr", "id");
+        users.open();
+        users.setFieldValue("fio", "Первый исправленный");
+        users.setFieldValue("pr_t", 1);
+        QVERIFY(users.hasPendingEdit());
+        QCOMPARE(users.text("fio"), QStringLiteral("Первый исправленный"));
+        QCOMPARE(db.scalar("select fio from spr where id=:p1", {{"p1", first}}).toString(), QStringLiteral("Первый"));
+        users.next();
+        QVERIFY(!users.hasPendingEdit());
+        QCOMPARE(db.scalar("select fio from spr where id=:p1", {{"p1", first}}).toString(),
+                 QStringLiteral("Первый исправленный"));
+        QCOMPARE(db.scalar("select count(*) from spr where pr_t=1").toInt(), 1);
+
+        users.setFieldValue("pass", "новый");
+        users.requery();
+        QCOMPARE(db.scalar("select pass from spr where fio='Второй'").toString(), QStringLiteral("новый"));
+        QCOMPARE(users.currentRow(), 0);
+    }
+
+    void editOfADeletedRowIsDropped() {
+        TestDatabase db;
+        const qint64 id = db.addUser("Удаляемый", "1");
+        Dataset users(db.engine(), "users", "select * from spr");
+        users.setUpdateTable("spr", "id");
+        users.open();
+        users.setFieldValue("fio", "Новое имя");
+        db.engine().execute("DELETE FROM spr WHERE id=:p1", {{"p1", id}});
+        users.requery(); // no error: the row is gone, and so is its edit
+        QCOMPARE(users.recordCount(), 0);
+    }
+
+    void failedPostKeepsTheRowAndTheEdit() {
+        TestDatabase db;
+        db.addUser("Первый", "1");
+        db.addUser("Второй", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.setUpdateTable("spr", "id");
+        users.open();
+        users.setFieldValue("fio", QString(256, QChar(u'я')));
+        try {
+            users.setCurrentRow(1);
+            QFAIL("a name of 256 characters was stored");
+        } catch (const DbError& error) {
+            QCOMPARE(error.kind(), DbError::Kind::TooLong);
+        }
+        QCOMPARE(users.currentRow(), 0);
+        QVERIFY(users.hasPendingEdit());
+        users.cancelEdit();
+        QCOMPARE(users.text("fio"), QStringLiteral("Первый"));
+    }
+
+    void textsOf255CharactersReadBackWhole() {
+        TestDatabase db;
+        const QString text = QString(254, QChar(u'ж')) + QChar(u'я');
+        db.addYear(text);
+        db.addSubject(text);
+        db.addDirection(text);
+        const qint64 student = db.addStudent(text);
+        const qint64 user = db.addUser(text, text, true);
+        db.addProject(text, student, user);
+        for (const char* sql : {"select fio from spr", "select fio from uch", "select nam from proekt",
+                                "select nam from disc", "select nam from napr", "select god from god"}) {
+            Dataset dataset(db.engine(), "d", sql);
+            dataset.open();
+            QCOMPARE(dataset.valueAt(0, 0).toString(), text);
+        }
+        try {
+            db.addStudent(text + "!");
+            QFAIL("a name of 256 characters was stored");
+        } catch (const DbError& error) {
+            QCOMPARE(error.kind(), DbError::Kind::TooLong);
+        }
+    }
+
+    void flagsReadAsTrueAndFalse() {
+        TestDatabase db;
+        db.addUser("Тьютор", "1", true);
+        db.addUser("Эксперт", "1", false, true);
+        TDataModule3 module(DatabaseFile::openExisting());
+        QCOMPARE(column(*module.ADOQuery15, "fio"), QStringList({"Тьютор"}));
+        module.ADOQuery1->locate("fio", "Эксперт");
+        QVERIFY(module.ADOQuery1->boolean("pr_e"));
+        QVERIFY(!module.ADOQuery1->boolean("pr_t"));
+    }
+
+    void referencedRowsCannotBeDeleted() {
+        TestDatabase db;
+        const qint64 tutor = db.addUser("Тьютор", "1", true);
+        db.addYear("2026/2027");
+        db.addSubject("Физика");
+        db.addDirection("Инженерное");
+        const qint64 student = db.addStudent("Ученик");
+        db.addProject("Проект", student, tutor);
+        TDataModule3 module(DatabaseFile::openExisting());
+        for (Statement* statement : {module.ADOQuery19, module.ADOQuery20}) {
+            statement->setParam("p1", statement == module.ADOQuery19 ? tutor : student);
+            try {
+                statement->exec();
+                QFAIL("a referenced row was deleted");
+            } catch (const DbError& error) {
+                QCOMPARE(error.kind(), DbError::Kind::Referenced);
+            }
+        }
+        module.ADOQuery20->setParam("p1", QVariant()); // an empty list: nothing to delete
+        QCOMPARE(module.ADOQuery20->exec(), 0);
+    }
+
+    void lookupFollowsChoicesNotOtherMoves() {
+        TestDatabase db;
+        db.addUser("Борисов", "1");
+        const qint64 anna = db.addUser("Андреева", "1");
+        db.addUser("Васильев", "1");
+        TDataModule3 module(DatabaseFile::openExisting());
+        DbLookupComboBox names("names", nullptr);
+        names.bind(module.DataSource1, "id", "fio");
+        QAbstractItemModelTester tester(names.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(names.keyValue().isNull());
+        QCOMPARE(names.text(), QString());
+
+        QTest::keyClick(&names, Qt::Key_Down); // nothing chosen: the first name
+        QCOMPARE(names.text(), QStringLiteral("Андреева"));
+        GuiDriver::typeText(&names, "вас");
+        QCOMPARE(names.text(), QStringLiteral("Васильев"));
+        QCOMPARE(module.ADOQuery1->text("fio"), QStringLiteral("Васильев")); // choosing moves the shared row
+
+        module.ADOQuery1->first(); // moved by other means: the choice stays
+        QCOMPARE(names.text(), QStringLiteral("Васильев"));
+        module.ADOQuery1->setSort("id"); // a new order: the entry is found again by its key
+        QCOMPARE(names.currentText(), QStringLiteral("Васильев"));
+
+        names.setKeyValue(anna);
+        QCOMPARE(names.text(), QStringLiteral("Андреева"));
+        QCOMPARE(module.ADOQuery1->text("fio"), QStringLiteral("Андреева"));
+    }
+
+    void typedPrefixStartsAfreshAfterAPause() {
+        TestDatabase db;
+        db.addUser("Борисов", "1");
+        db.addUser("Андреева", "1");
+        db.addUser("Аксёнов", "1");
+        TDataModule3 module(DatabaseFile::openExisting());
+        DbLookupComboBox names("names", nullptr);
+        names.bind(module.DataSource1, "id", "fio");
+        GuiDriver::typeText(&names, "ан");
+        QCOMPARE(names.text(), QStringLiteral("Андреева"));
+        GuiDriver::typeText(&names, "ы"); // "аны" matches nothing: the choice stays
+        QCOMPARE(names.text(), QStringLiteral("Андреева"));
+        QTest::qWait(DbLookupComboBox::prefixPauseMs + 200);
+        GuiDriver::typeText(&names, "б");
+        QCOMPARE(names.text(), QStringLiteral("Борисов"));
+        QTest::keyClick(&names, Qt::Key_Up);
+        QCOMPARE(names.text(), QStringLiteral("Андреева"));
+    }
+};
+
+QTEST_MAIN(DatasetTest)
+#include "dataset_test.moc"

@@ -1,0 +1,92 @@
+// Start-up against a database that cannot be used: one clear error box, no window, no new file.
+#include "GuiDriver.h"
+#include "TestDatabase.h"
+#include "app/Program.h"
+#include "data/DatabaseFile.h"
+#include "data/SqlCipherEngine.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList listing(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { GuiDriver::initTestApplication(); }
+    void init() { MessageBox::startRecording(); }
+
+    void unusableDatabaseEndsStartUp_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("missing") << "missing" << "Не найден файл базы данных spr.res";
+        QTest::newRow("wrong password") << "wrong password" << "пароль базы данных не подходит";
+        QTest::newRow("not a database") << "not a database" << "пароль базы данных не подходит";
+        QTest::newRow("unknown version") << "unknown version" << "создан для другой версии программы";
+    }
+    void unusableDatabaseEndsStartUp() {
+        QFETCH(QString, damage);
+        QFETCH(QString, sentence);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath("spr.res");
+        if (damage == "wrong password") {
+            SqlCipherEngine::open(file, "another password", SqlCipherEngine::OpenMode::CreateFile)
+                ->executeScript("CREATE TABLE t (x);");
+        } else if (damage == "not a database") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (damage == "unknown version") {
+            SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile)
+                ->executeScript("PRAGMA user_version = 99;");
+        }
+        // A database beside the program is never used in place of the working directory's.
+        const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath("spr.res");
+        if (damage == "missing")
+            SqlCipherEngine::open(besideProgram, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile);
+
+        const QStringList before = listing(dir.path());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        Program program;
+        const Program::Outcome outcome = program.start();
+        QDir::setCurrent(previous);
+        QFile::remove(besideProgram);
+
+        QCOMPARE(outcome, Program::Outcome::Failed);
+        QVERIFY(!program.Form1->isVisible());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+        QVERIFY2(shown[0].text.contains(sentence), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains("Сообщение базы данных: "), qPrintable(shown[0].text));
+        QCOMPARE(listing(dir.path()), before);
+    }
+
+    void closeAtStartUpEndsWithoutQuestion() {
+        TestDatabase db;
+        db.addUser("Пользователь", "1", true);
+        GuiDriver::whenModalShows("Form2", [](QWidget* modal) {
+            modal->findChild<QPushButton*>("sBitBtn2")->click();
+        });
+        Program program;
+        QCOMPARE(program.start(), Program::Outcome::Ended);
+        QVERIFY(!program.Form1->isVisible());
+        QVERIFY(!program.state.f);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
