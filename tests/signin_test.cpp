@@ -7,6 +7,9 @@
 #include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/CaptionBar.h"
+
+#include <QToolButton>
 
 #include <QAction>
 #include <QLabel>
@@ -75,6 +78,198 @@ private Q_SLOTS:
         QCOMPARE(program.state.f, true);
         QVERIFY(program.Form1->isVisible());
         QCOMPARE(program.Form1->sLabelFX6->text(), QStringLiteral("Здравствуйте, Пользователь Один"));
+    }
+
+    void passwordMustMatchExactly_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same") << QVariant("Пароль 1") << "Пароль 1" << true;
+        QTest::newRow("letter case") << QVariant("Пароль 1") << "пароль 1" << false;
+        QTest::newRow("leading blank") << QVariant("Пароль 1") << " Пароль 1" << false;
+        QTest::newRow("trailing blank") << QVariant("Пароль 1") << "Пароль 1 " << false;
+        QTest::newRow("no value, empty field") << QVariant() << "" << false;
+        QTest::newRow("no value, typed") << QVariant() << "x" << false;
+        QTest::newRow("empty text, empty field") << QVariant("") << "" << true;
+    }
+    void passwordMustMatchExactly() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        TestDatabase db;
+        db.addUser("Пользователь", stored, true);
+        Program program;
+        bool stillOpen = false;
+        QString fieldAfter;
+        whenModalShows("Form2", [&](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            signIn(form, "Пользователь", typed);
+            stillOpen = form->isVisible();
+            fieldAfter = form->sEdit1->text();
+            if (stillOpen)
+                form->sBitBtn2->click();
+        });
+        QCOMPARE(program.start() == Program::Outcome::SignedIn, accepted);
+        QCOMPARE(stillOpen, !accepted);
+        if (!accepted) {
+            QCOMPARE(fieldAfter, typed); // the typed password stays for another try
+            const auto shown = MessageBox::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, QStringLiteral("Пароль введен неверно. Повторите."));
+            QCOMPARE(program.state.id_t, 0);
+        }
+    }
+
+    void wrongThenRightPassword() {
+        TestDatabase db;
+        const qint64 id = db.addUser("Пользователь", "right", false, true);
+        Program program;
+        whenModalShows("Form2", [](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            signIn(form, "Пользователь", "wrong");
+            form->sEdit1->setText("right");
+            QTest::keyClick(form->sEdit1, Qt::Key_Return); // Enter presses "Войти"
+        });
+        QCOMPARE(program.start(), Program::Outcome::SignedIn);
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(program.state.id_t, id);
+        QVERIFY(program.Form1->N5->isVisible());
+    }
+
+    void noNameChosen() {
+        TestDatabase db;
+        db.addUser("Пользователь", "");
+        Program program;
+        whenModalShows("Form2", [](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            form->sBitBtn1->click();
+            QVERIFY(form->isVisible());
+            QTest::keyClick(form, Qt::Key_Escape); // Escape does nothing here
+            QVERIFY(form->isVisible());
+            form->sBitBtn2->click();
+        });
+        QCOMPARE(program.start(), Program::Outcome::Ended);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Выберите ФИО"));
+        QVERIFY(!program.state.f);
+    }
+
+    void duplicateNamesDecideByTheChosenEntry() {
+        TestDatabase db;
+        db.addUser("Тёзка", "first", true);
+        const qint64 second = db.addUser("Тёзка", "second", false, true);
+        Program program;
+        whenModalShows("Form2", [](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            form->sDBLookupComboBox1->chooseRow(1);
+            form->sEdit1->setText("second");
+            form->sBitBtn1->click();
+        });
+        QCOMPARE(program.start(), Program::Outcome::SignedIn);
+        QCOMPARE(program.state.id_t, second);
+        QVERIFY(program.Form1->N5->isVisible());
+        QVERIFY(!program.Form1->N3->isVisible());
+    }
+
+    void changeOfUser() {
+        TestDatabase db;
+        db.addUser("Администратор", "a", false, false, false, true);
+        const qint64 expert = db.addUser("Эксперт", "e", false, true);
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Администратор", "a"), Program::Outcome::SignedIn);
+        TForm1* form1 = program.Form1.get();
+        QVERIFY(form1->C1->isVisible());
+        QVERIFY(program.signInForChange->sDBLookupComboBox1->keyValue().isNull()); // first showing: no name
+
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Эксперт", "e"); });
+        form1->N11->trigger();
+        QCOMPARE(program.state.id_t, expert);
+        QVERIFY(!form1->C1->isVisible());
+        QVERIFY(form1->N5->isVisible());
+        QCOMPARE(form1->sLabelFX6->text(), QStringLiteral("Здравствуйте, Эксперт"));
+
+        // The next showing offers the name chosen before, with an empty password field; a wrong
+        // password leaves the role menus hidden.
+        QString shownName, shownPassword;
+        whenModalShows("Form2", [&](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            shownName = form->sDBLookupComboBox1->text();
+            shownPassword = form->sEdit1->text();
+            form->sEdit1->setText("wrong");
+            form->sBitBtn1->click();
+            QVERIFY(!program.Form1->N5->isVisible());
+            form->sBitBtn2->click(); // ends the program without the close question
+        });
+        form1->N11->trigger();
+        QCOMPARE(shownName, QStringLiteral("Эксперт"));
+        QCOMPARE(shownPassword, QString());
+        QCOMPARE(MessageBox::takeShown().size(), 1); // the wrong password only
+        QVERIFY(!form1->isVisible());
+    }
+
+    void deletedUserCannotSignIn() {
+        TestDatabase db;
+        db.addUser("Администратор", "a", false, false, false, true);
+        const qint64 gone = db.addUser("Уволенный", "u");
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Администратор", "a"), Program::Outcome::SignedIn);
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Уволенный", "u"); });
+        program.Form1->N11->trigger();
+        QCOMPARE(program.state.id_t, gone);
+        program.DataModule3->ADOQuery19->setParam("p1", gone);
+        program.DataModule3->ADOQuery19->exec();
+        program.DataModule3->ADOQuery1->requery();
+        whenModalShows("Form2", [](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            QCOMPARE(form->sDBLookupComboBox1->text(), QStringLiteral("Уволенный"));
+            form->sEdit1->setText("u");
+            form->sBitBtn1->click();
+            QVERIFY(form->isVisible());
+            signIn(form, "Администратор", "a");
+        });
+        program.Form1->N11->trigger();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains("больше нет в справочнике"));
+        QVERIFY(program.Form1->C1->isVisible());
+    }
+
+    void nameListFollowsTheUsersOrder() {
+        TestDatabase db;
+        db.addUser("Борисов", "1", false, false, false, true, "учитель");
+        db.addUser("Андреев", "1", false, false, false, false, "директор");
+        db.addUser("Васильев", "1", false, false, false, false, "завуч");
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Борисов", "1"), Program::Outcome::SignedIn);
+        program.DataModule3->ADOQuery1->setSort("dolg");
+        QStringList names;
+        whenModalShows("Form2", [&](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            for (int i = 0; i < form->sDBLookupComboBox1->count(); ++i)
+                names << form->sDBLookupComboBox1->itemText(i);
+            signIn(form, "Борисов", "1");
+        });
+        program.Form1->N11->trigger();
+        QCOMPARE(names, QStringList({"Андреев", "Васильев", "Борисов"}));
+    }
+
+    void windowLooksRight() {
+        TestDatabase db;
+        db.addUser("Пользователь", "1");
+        Program program;
+        whenModalShows("Form2", [](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            QCOMPARE(form->clientArea()->size(), QSize(378, 496));
+            QCOMPARE(form->sEdit1->echoMode(), QLineEdit::Password);
+            QVERIFY(form->sBitBtn1->isDefault());
+            QVERIFY(!form->captionBar()->findChild<QToolButton*>()); // no close box
+            QCOMPARE(form->captionBar()->text(), QStringLiteral("..::Авторизация::.."));
+            QCOMPARE(form->sDBLookupComboBox1->accessibleName(), QStringLiteral("Выберите ФИО"));
+            GuiDriver::screenshot(form, "signin_window");
+            form->sBitBtn2->click();
+        });
+        program.start();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ui/Theme.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,10 @@ void whenModalShows(const QString& objectName, const std::function<void(QWidget*
             timer->stop();
             timer->deleteLater();
             action(modal);
+            // A failed check inside the window must not leave the test waiting in its loop.
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (QTest::currentTestFailed() && dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
         }
     });
     timer->start();
