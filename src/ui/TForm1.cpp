@@ -172,10 +172,8 @@ void TForm1::setWindows(TForm2* changeUser, TForm4* report, TForm5* about) {
     about_ = about;
 }
 
-QPoint TForm1::centredBoxPosition(QSize box) const {
-    // W and H are the whole window's outer size, caption and menu bar included, as the box
-    // has always been placed; so it sits a little below and right of the client's centre.
-    const QSize outer = frameGeometry().size();
+QPoint TForm1::centredBoxPosition(QSize outer, QSize box) {
+    // So the box sits a little below and right of the client area's centre.
     return {roundHalfEven(outer.width() / 2.0 - box.width() / 2.0),
             roundHalfEven(outer.height() / 2.0 - box.height() / 2.0)};
 }
@@ -199,7 +197,7 @@ void TForm1::showView(WorkView* target, bool fillViewArea) {
         if (fillViewArea)
             target->setGeometry(viewArea());
         else
-            target->move(centredBoxPosition(target->size()));
+            target->move(centredBoxPosition(frameGeometry().size(), target->size()));
         target->show();
         target->raise();
         target->focusFirstControl();

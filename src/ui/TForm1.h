@@ -31,8 +31,10 @@ public:
     QWidget* clientArea() const { return client_; }
     CaptionBar* captionBar() const { return caption_; }
     static QRect viewArea() { return {0, 49, 1024, 692}; }
-    // Where the registration box of the given size goes, in client coordinates.
-    QPoint centredBoxPosition(QSize box) const;
+    // Where a box goes in client coordinates when centred by the window's outer size (caption
+    // and menu bar included): half the outer size less half the box, an exact half rounded
+    // to the even neighbour.
+    static QPoint centredBoxPosition(QSize outer, QSize box);
     WorkView* visibleView() const;
 
     // Ends the program at once, without the close question ("Закрыть" of a sign-in window).

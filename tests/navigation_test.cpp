@@ -1,0 +1,230 @@
+// The main window: view switching, the registration box, the close question, the menu entries,
+// title-click sorting and the About window.
+#include "GuiDriver.h"
+#include "TestDatabase.h"
+#include "app/Program.h"
+#include "data/TDataModule3.h"
+#include "ui/CaptionBar.h"
+#include "ui/DbGrid.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm5.h"
+#include "ui/WorkView.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace GuiDriver;
+
+namespace {
+
+// A database with one user of every role and one project, so every view can open.
+struct Fixture {
+    TestDatabase db;
+    Program program;
+    TForm1* form = nullptr;
+
+    Fixture() {
+        const qint64 user = db.addUser("Все Роли", "1", true, true, true, true);
+        db.addUser("Борисов Борис", "1", true);
+        db.addYear("2026/2027");
+        db.addSubject("Физика");
+        db.addDirection("Инженерное");
+        db.addProject("Проект А", db.addStudent("Яковлев Яков"), user);
+        startAndSignIn(program, "Все Роли", "1");
+        form = program.Form1.get();
+    }
+
+    QAction* command(const QString& name) const { return form->findChild<QAction*>(name); }
+};
+
+QString visibleViewName(TForm1* form) {
+    WorkView* view = form->visibleView();
+    return view ? view->objectName() : QStringLiteral("none");
+}
+
+void clickTitle(DbGrid* grid, int column) {
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+} // namespace
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { initTestApplication(); }
+    void init() { MessageBox::startRecording(); }
+    void cleanup() {
+        QCOMPARE(MessageBox::unansweredQuestions(), 0);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void oneViewAtATime_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("nothing") << QStringList() << "none";
+        QTest::newRow("students, registration, tutor") << QStringList({"N4", "N7", "N8"}) << "sPanel6";
+        QTest::newRow("tutor, then its own close") << QStringList({"N4", "N7", "N8", "close"}) << "none";
+        QTest::newRow("expert, then users") << QStringList({"N9", "N2"}) << "sPanel1";
+        QTest::newRow("expert, users, users closed") << QStringList({"N9", "N2", "close"}) << "none";
+        QTest::newRow("same view twice") << QStringList({"N4", "N4"}) << "sPanel4";
+        QTest::newRow("registration over students") << QStringList({"N4", "N7"}) << "sPanel5";
+        QTest::newRow("blank entry changes nothing") << QStringList({"N2", "BlankEntry"}) << "sPanel1";
+        QTest::newRow("about leaves the view") << QStringList({"N8", "J3"}) << "sPanel6";
+    }
+    void oneViewAtATime() {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, visible);
+        Fixture f;
+        for (const QString& command : commands) {
+            if (command == "close") {
+                f.form->visibleView()->closeView();
+            } else {
+                if (command == "J3")
+                    whenModalShows("Form5", [](QWidget* about) { about->close(); });
+                f.command(command)->trigger();
+            }
+        }
+        QCOMPARE(visibleViewName(f.form), visible);
+        int shown = 0;
+        for (WorkView* view : {f.form->sPanel1, f.form->sPanel4, f.form->sPanel5, f.form->sPanel6, f.form->sPanel7})
+            shown += view->isVisibleTo(f.form) ? 1 : 0;
+        QCOMPARE(shown, visible == "none" ? 0 : 1);
+        if (WorkView* view = f.form->visibleView(); view && view != f.form->sPanel5)
+            QCOMPARE(view->geometry(), TForm1::viewArea());
+    }
+
+    void registrationBoxIsCentredByTheOuterSize_data() {
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("halves go to even") << QSize(1024, 805) << QPoint(148, 228);
+        QTest::newRow("halves go to even, odd side") << QSize(1022, 803) << QPoint(146, 227);
+        QTest::newRow("whole numbers") << QSize(1027, 807) << QPoint(149, 229);
+    }
+    void registrationBoxIsCentredByTheOuterSize() {
+        QFETCH(QSize, outer);
+        QFETCH(QPoint, position);
+        QCOMPARE(TForm1::centredBoxPosition(outer, QSize(729, 349)), position);
+    }
+
+    void registrationIsABoxOverTheOverview() {
+        Fixture f;
+        f.form->N7->trigger();
+        WorkView* box = f.form->sPanel5;
+        QCOMPARE(box->size(), QSize(729, 349));
+        QCOMPARE(box->pos(), TForm1::centredBoxPosition(f.form->frameGeometry().size(), box->size()));
+        QVERIFY(box->y() > 49); // the top of the overview stays in sight
+        screenshot(f.form, "main_window_registration");
+    }
+
+    void closeQuestion_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Выход, no") << "N1" << false;
+        QTest::newRow("close box, no") << "box" << false;
+        QTest::newRow("window system, no") << "close" << false;
+        QTest::newRow("Выход, yes") << "N1" << true;
+        QTest::newRow("close box, yes") << "box" << true;
+    }
+    void closeQuestion() {
+        QFETCH(QString, how);
+        QFETCH(bool, answer);
+        Fixture f;
+        f.form->N4->trigger();
+        MessageBox::queueAnswer(answer);
+        if (how == "N1")
+            f.form->N1->trigger();
+        else if (how == "box")
+            f.form->captionBar()->findChild<QToolButton*>()->click();
+        else
+            f.form->close();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Kind::Question);
+        QCOMPARE(shown[0].text, QStringLiteral("Вы уверены, что хотите выйти?"));
+        QCOMPARE(f.form->isVisible(), !answer);
+        if (!answer)
+            QCOMPARE(visibleViewName(f.form), QStringLiteral("sPanel4"));
+    }
+
+    void bothReportItemsOpenTheReport() {
+        Fixture f;
+        int opened = 0;
+        for (QAction* item : {f.form->J2, f.form->N10}) {
+            whenModalShows("Form4", [&](QWidget* report) {
+                ++opened;
+                report->close();
+            });
+            item->trigger();
+        }
+        QCOMPARE(opened, 2);
+    }
+
+    void aboutWindowIsModal() {
+        Fixture f;
+        bool modalOverMain = false;
+        whenModalShows("Form5", [&](QWidget* about) {
+            modalOverMain = QApplication::activeModalWidget() == about && about->isModal();
+            auto* form5 = static_cast<TForm5*>(about);
+            QCOMPARE(form5->captionBar()->text(), QStringLiteral("..:: О программе ::.."));
+            QVERIFY(form5->sWebLabel1->text().contains("mailto:"));
+            screenshot(about, "about_window");
+            about->close();
+        });
+        f.form->J3->trigger();
+        QVERIFY(modalOverMain);
+        QVERIFY(f.form->isVisible());
+    }
+
+    void overviewSortsByTitle() {
+        Fixture f;
+        f.db.addProject("Проект Б", f.db.addStudent("Алексеев Алексей"), 2);
+        f.program.DataModule3->ADOQuery8->requery();
+        DbGrid* grid = f.form->sDBGrid3;
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        clickTitle(grid, 2); // "Тьютор"
+        QCOMPARE(f.program.DataModule3->ADOQuery8->sort(), QStringLiteral("spr.fio"));
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("Борисов Борис"));
+        clickTitle(grid, 2); // again: the same order
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("Борисов Борис"));
+        clickTitle(grid, 0); // "Ученик"
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("Алексеев Алексей"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ученик"));
+        screenshot(f.form, "main_window");
+    }
+
+    void viewGridsSortTheirDatasets_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("users") << "N2" << "sDBGrid1" << 1 << "dolg";
+        QTest::newRow("students") << "N4" << "sDBGrid2" << 1 << "god_r";
+        QTest::newRow("tutor") << "N8" << "sDBGrid4" << 1 << "uch.fio";
+        QTest::newRow("expert") << "N9" << "sDBGrid5" << 1 << "proekt.nam";
+    }
+    void viewGridsSortTheirDatasets() {
+        QFETCH(QString, command);
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        Fixture f;
+        f.command(command)->trigger();
+        auto* view = f.form->findChild<DbGrid*>(grid);
+        QVERIFY(view);
+        clickTitle(view, column);
+        QCOMPARE(view->dataSource()->dataset()->sort(), field);
+    }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "navigation_test.moc"
