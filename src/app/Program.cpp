@@ -18,23 +18,29 @@ Program::~Program() {
     DataModule3.reset();
 }
 
-Program::Outcome Program::start() {
+bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
     try {
         DataModule3 = std::make_unique<TDataModule3>(DatabaseFile::openExisting());
     } catch (const DbError& error) {
         MessageBox::error(nullptr, userMessage(error));
-        return Outcome::Failed;
+        return false;
     }
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
     Form5 = new TForm5(Form1.get());
-
     signInAtStart = new TForm2(*DataModule3, *Form1, state);
-    signInAtStart->exec();
+    // The second sign-in window serves "Сменить пользователя"; the first is never shown again.
     signInForChange = new TForm2(*DataModule3, *Form1, state);
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
     Form1->setWindows(signInForChange, Form4, Form5);
+    return true;
+}
+
+Program::Outcome Program::start() {
+    if (!createWindows())
+        return Outcome::Failed;
+    signInAtStart->exec();
     if (!state.f)
         return Outcome::Ended;
     Form1->show();

@@ -23,6 +23,11 @@ public:
     // is reported in an error box before any window shows (Failed).
     Outcome start();
 
+    // Start-up up to the sign-in window, without showing it: the main window (hidden), the
+    // data module, the report and About windows and both sign-in windows. False when the
+    // database cannot be opened (already reported).
+    bool createWindows();
+
     SignInState state;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TDataModule3> DataModule3;

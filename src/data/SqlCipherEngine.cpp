@@ -64,6 +64,9 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));
+    // Every page read is decrypted; a cache that holds a large file whole keeps the second
+    // scan of the projects (the start-up opens two lists over them) from decrypting again.
+    engine->executeScript(QStringLiteral("PRAGMA cache_size=-131072;"));
     return engine;
 }
 

@@ -1,0 +1,3 @@
+#include "BenchReport.h"
+
+void BenchReport::run(Program&, const QString&, const std::function<void(const char*, double)>&) {}
