@@ -121,6 +121,17 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         print("sort_overview_ms", elapsedMs(timer));
 
+        // What a registration and the expert's view wait on: re-reading their lists.
+        timer.restart();
+        program.DataModule3->ADOQuery8->requery();
+        QApplication::processEvents();
+        print("overview_requery_ms", elapsedMs(timer));
+        timer.restart();
+        program.DataModule3->ADOQuery11->close();
+        program.DataModule3->ADOQuery11->open();
+        QApplication::processEvents();
+        print("expert_list_open_ms", elapsedMs(timer));
+
         timer.restart();
         stepSelect(engine->handle(), TDataModule3::reportSql());
         print("engine_select_ms", elapsedMs(timer));

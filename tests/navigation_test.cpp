@@ -155,6 +155,18 @@ private Q_SLOTS:
             QCOMPARE(visibleViewName(f.form), QStringLiteral("sPanel4"));
     }
 
+    void pendingEditIsWrittenAtTheEnd() {
+        Fixture f;
+        Dataset* users = f.program.DataModule3->ADOQuery1;
+        users->locate("fio", "Борисов Борис");
+        users->setFieldValue("fio", "Борисов Борис Борисович");
+        MessageBox::queueAnswer(true);
+        f.form->N1->trigger();
+        MessageBox::takeShown();
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(f.db.scalar("select count(*) from spr where fio='Борисов Борис Борисович'").toInt(), 1);
+    }
+
     void bothReportItemsOpenTheReport() {
         Fixture f;
         int opened = 0;
