@@ -1,3 +1,78 @@
 #include "BenchReport.h"
 
-void BenchReport::run(Program&, const QString&, const std::function<void(const char*, double)>&) {}
+#include "app/Program.h"
+#include "data/TDataModule3.h"
+#include "report/SpreadsheetHandOver.h"
+#include "report/TForm4.h"
+#include "report/XlsxWorkbookWriter.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+// Writes the workbook where the benchmark says and opens nothing.
+class BenchHandOver : public SpreadsheetHandOver {
+public:
+    explicit BenchHandOver(QString path) : path_(std::move(path)) {}
+    QString save(const SpreadsheetTable& table) override {
+        XlsxWorkbookWriter::write(path_, table, QStringLiteral("Отчет"));
+        return path_;
+    }
+    bool open(const QString&) override { return true; }
+
+private:
+    QString path_;
+};
+
+double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+
+} // namespace
+
+void BenchReport::run(Program& program, const QString& keepPath,
+                      const std::function<void(const char*, double)>& print) {
+    TForm4* form = program.Form4;
+    QTemporaryDir scratch;
+    const QString path = keepPath.isEmpty() ? scratch.filePath(QStringLiteral("report.xlsx")) : keepPath;
+    form->setSpreadsheetHandOver(std::make_unique<BenchHandOver>(path));
+
+    // The opening: re-reading the report and the lists, as the menu command does before the
+    // window shows.
+    QElapsedTimer timer;
+    timer.start();
+    form->prepareReport();
+    print("open_report_ms", elapsedMs(timer));
+    print("report_rows", program.DataModule3->ADOQuery14->recordCount());
+
+    form->resize(1047, 767);
+    form->show();
+    QApplication::processEvents();
+
+    // One keystroke in the name box: the filter is built anew over every row and the grid
+    // shows the result. The median of a few keystrokes evens out the machine's noise.
+    std::vector<double> keystrokes;
+    const QStringList typed{QStringLiteral("И"), QStringLiteral("Ив"), QStringLiteral("Ива"), QStringLiteral("Иван"),
+                            QStringLiteral("Ивано"), QStringLiteral("Иванов"), QString()};
+    for (const QString& text : typed) {
+        timer.restart();
+        form->sEdit1->setText(text);
+        QApplication::processEvents();
+        keystrokes.push_back(elapsedMs(timer));
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    print("filter_rebuild_ms", keystrokes[keystrokes.size() / 2]);
+    print("filter_rebuild_max_ms", keystrokes.back());
+
+    // The export of every row: the filter off, as after a reset.
+    form->resetFilter();
+    QApplication::processEvents();
+    timer.restart();
+    const QString saved = form->exportToSpreadsheet();
+    print("export_xlsx_ms", elapsedMs(timer));
+    print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
+    form->hide();
+}

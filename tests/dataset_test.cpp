@@ -272,6 +272,14 @@ private Q_SLOTS:
                 QCOMPARE(error.kind(), DbError::Kind::Referenced);
             }
         }
+        module.ADOQuery7->setParam("p2", student + 100); // a student deleted meanwhile
+        module.ADOQuery7->setParam("p4", tutor);
+        try {
+            module.ADOQuery7->exec();
+            QFAIL("a project of a missing student was stored");
+        } catch (const DbError& error) {
+            QCOMPARE(error.kind(), DbError::Kind::MissingReference);
+        }
         module.ADOQuery20->setParam("p1", QVariant()); // an empty list: nothing to delete
         QCOMPARE(module.ADOQuery20->exec(), 0);
     }

@@ -1,6 +1,7 @@
 // The main window: view switching, the registration box, the close question, the menu entries,
 // title-click sorting and the About window.
 #include "GuiDriver.h"
+#include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
@@ -56,17 +57,10 @@ void clickTitle(DbGrid* grid, int column) {
 
 } // namespace
 
-class NavigationTest : public QObject {
+class NavigationTest : public GuiTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { initTestApplication(); }
-    void init() { MessageBox::startRecording(); }
-    void cleanup() {
-        QCOMPARE(MessageBox::unansweredQuestions(), 0);
-        QVERIFY(MessageBox::takeShown().isEmpty());
-    }
-
     void oneViewAtATime_data() {
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("visible");

@@ -1,5 +1,6 @@
 // Sign-in through the real widgets: names, passwords, role menus, greeting, change of user.
 #include "GuiDriver.h"
+#include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
@@ -37,17 +38,10 @@ QString menusShown(TForm1* form) {
 
 } // namespace
 
-class SignInTest : public QObject {
+class SignInTest : public GuiTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { initTestApplication(); }
-    void init() { MessageBox::startRecording(); }
-    void cleanup() {
-        QCOMPARE(MessageBox::unansweredQuestions(), 0);
-        QVERIFY(MessageBox::takeShown().isEmpty());
-    }
-
     void menusFollowTheRoleFlags_data() {
         QTest::addColumn<bool>("tutor");
         QTest::addColumn<bool>("expert");

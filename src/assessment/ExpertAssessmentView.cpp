@@ -1,10 +1,115 @@
 #include "ExpertAssessmentView.h"
 
+#include "Criteria.h"
+#include "ProjectList.h"
+#include "ui/ViewParts.h"
 #include "app/SignInState.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/DbGrid.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const RowGeometry rowGeometry{56, 393, 516, 469, 38};
+// The group headings stand where they always have, roughly over the middle of the rows.
+constexpr int headingX[] = {441, 469};
+constexpr int headingHeight = 26;
+
+const QString alreadyFirstExpert =
+    QStringLiteral("Вы уже оценили этот проект. Вторую экспертную оценку даёт другой эксперт.");
+
+} // namespace
 
 ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), state_(state) {
-    if (QStringLiteral("sPanel7") == QStringLiteral("sPanel5"))
-        resize(729, 349);
+    resize(1024, 692);
+    sDBGrid5 = ProjectList::add(this, QStringLiteral("sDBGrid5"), dataModule.DataSource8,
+                                         {{"uch.fio", "Ученик", 208},
+                                          {"proekt.nam", "Наименование проекта", 236},
+                                          {"napr.nam", "Направление", 166},
+                                          {"disc.nam", "Базовый предмет", 167},
+                                          {"god", "Уч.год", 109, Qt::AlignHCenter},
+                                          {"dat", "Дата", 116, Qt::AlignHCenter}});
+
+    int y = ProjectList::bottom;
+    const QList<CriteriaGroup>& groups = Criteria::expert();
+    for (int g = 0; g < groups.size(); ++g) {
+        auto* heading = new QLabel(groups[g].caption, this);
+        heading->setObjectName(QStringLiteral("GroupHeading%1").arg(g + 1));
+        heading->setProperty("heading", true);
+        heading->setGeometry(headingX[g], y, width() - headingX[g] - 8, headingHeight);
+        y += headingHeight + 6;
+        for (const Criterion& criterion : groups[g].criteria)
+            y = marks_.addRow(this, criterion, rowGeometry, y);
+        y += 2;
+    }
+
+    sBitBtn7 = ViewParts::iconButton(QStringLiteral("sBitBtn7"), sAlphaImageList1::tick, QStringLiteral("Оценить"), this);
+    sBitBtn8 = ViewParts::iconButton(QStringLiteral("sBitBtn8"), sAlphaImageList1::cross_circle, QStringLiteral("Отменить"), this);
+    const int right = rowGeometry.comboX + rowGeometry.comboWidth;
+    const int buttonsY = height() - 38 - 14;
+    sBitBtn8->setGeometry(right - 140, buttonsY, 140, 38);
+    sBitBtn7->setGeometry(right - 2 * 140 - 12, buttonsY, 140, 38);
+    connect(sBitBtn7, &QPushButton::clicked, this, &ExpertAssessmentView::sBitBtn7Click);
+    connect(sBitBtn8, &QPushButton::clicked, this, &ExpertAssessmentView::sBitBtn8Click);
 }
+
+void ExpertAssessmentView::prepare() {
+    Dataset* list = dataModule_.ADOQuery11;
+    list->close();
+    list->open();
+    marks_.reset();
+}
+
+int ExpertAssessmentView::store(Statement* statement, const QVariant& project) {
+    statement->clearParams();
+    statement->setParam(QStringLiteral("pp"), project);
+    statement->setParam(QStringLiteral("p11"), state_.id_t);
+    marks_.bindTo(*statement);
+    return statement->exec();
+}
+
+QString ExpertAssessmentView::refusal(const QVariant& project) const {
+    const Dataset* list = dataModule_.ADOQuery11;
+    const int row = list->findRow(QStringLiteral("id"), project);
+    if (row >= 0 && list->valueAt(row, list->columnIndex(QStringLiteral("id_e1"))).toInt() == state_.id_t)
+        return alreadyFirstExpert;
+    return QStringLiteral("Этот проект тем временем оценили два других эксперта. Ваша оценка не сохранена.");
+}
+
+void ExpertAssessmentView::sBitBtn7Click() {
+    guarded(this, [this] {
+        Dataset* list = dataModule_.ADOQuery11;
+        if (list->currentRow() < 0) {
+            MessageBox::information(this, QStringLiteral("Нет проектов для оценки."));
+            return;
+        }
+        const bool firstSetStored = list->boolean(QStringLiteral("oc_e1"));
+        if (firstSetStored && list->value(QStringLiteral("id_e1")).toInt() == state_.id_t) {
+            MessageBox::information(this, alreadyFirstExpert);
+            return;
+        }
+        if (!marks_.allChosen()) {
+            MessageBox::information(this, QStringLiteral("Оценены не все критерии. Проверьте!"));
+            return;
+        }
+        const QVariant project = list->value(QStringLiteral("id"));
+        // Both updates check the flags again in the database: another expert may have stored a
+        // set since the list was read. A first set taken meanwhile leaves the second to this
+        // user, unless he is the one who stored the first.
+        int changed = firstSetStored ? 0 : store(dataModule_.ADOQuery12, project);
+        if (changed == 0)
+            changed = store(dataModule_.ADOQuery13, project);
+        list->requery();
+        if (changed == 0)
+            MessageBox::information(this, refusal(project));
+        closeView();
+    });
+}
+
+void ExpertAssessmentView::sBitBtn8Click() { closeView(); }

@@ -1,16 +1,39 @@
 #pragma once
 
+#include "MarkChoices.h"
 #include "ui/WorkView.h"
 
+class DbGrid;
+class QPushButton;
 class TDataModule3;
 struct SignInState;
 
+// The expert's assessment (sPanel7): every project that has its tutor's assessment and lacks an
+// expert's, and the 10 criteria in two groups. The first expert to store his marks fills the
+// first set; a second, different expert fills the second.
 class ExpertAssessmentView : public WorkView {
     Q_OBJECT
 public:
     ExpertAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
 
+    // Re-reads the list and resets every choice.
+    void prepare() override;
+
+    const MarkChoices& marks() const { return marks_; }
+
+    DbGrid* sDBGrid5;
+    QPushButton* sBitBtn7; // "Оценить"
+    QPushButton* sBitBtn8; // "Отменить"
+
+public Q_SLOTS:
+    void sBitBtn7Click();
+    void sBitBtn8Click();
+
 private:
+    int store(Statement* statement, const QVariant& project);
+    QString refusal(const QVariant& project) const;
+
     TDataModule3& dataModule_;
     SignInState& state_;
+    MarkChoices marks_;
 };

@@ -1,10 +1,158 @@
 #include "RegistrationView.h"
 
 #include "app/SignInState.h"
+#include "data/Clock.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
+#include "ui/Theme.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <iterator>
+
+namespace {
+
+constexpr int labelX = 88;
+constexpr int inputX = 280;
+constexpr int inputWidth = 361;
+constexpr int firstRowY = 56;
+constexpr int rowPitch = 32;
+constexpr int inputHeight = 26;
+
+QLabel* rowLabel(const QString& text, int y, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(labelX, y, inputX - labelX - 8, inputHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* button(const char* name, int icon, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(sAlphaImageList1::icon(icon), text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
 
 RegistrationView::RegistrationView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel5"), parent), dataModule_(dataModule), state_(state) {
-    if (QStringLiteral("sPanel5") == QStringLiteral("sPanel5"))
-        resize(729, 349);
+    resize(729, 349);
+    setFont(Theme::font(16));
+    // A white box with the theme's border, floating over the overview.
+
+    auto* title = new QLabel(QStringLiteral("Регистрация проектов"), this);
+    title->setObjectName(QStringLiteral("RegistrationTitle"));
+    title->setProperty("heading", true);
+    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(0, 14, width(), 30);
+
+    sDBLookupComboBox1 = addPickList("sDBLookupComboBox1", QStringLiteral("ФИО ученика"), 0);
+    sDBLookupComboBox1->bind(dataModule.DataSource2, QStringLiteral("id"), QStringLiteral("fio"));
+    sDBLookupComboBox2 = addPickList("sDBLookupComboBox2", QStringLiteral("Учебный год"), 1);
+    sDBLookupComboBox2->bind(dataModule.DataSource3, QStringLiteral("id"), QStringLiteral("god"));
+    sDBLookupComboBox3 = addPickList("sDBLookupComboBox3", QStringLiteral("Базовый предмет"), 2);
+    sDBLookupComboBox3->bind(dataModule.DataSource4, QStringLiteral("id"), QStringLiteral("nam"));
+    sDBLookupComboBox4 = addPickList("sDBLookupComboBox4", QStringLiteral("Направление проекта"), 3);
+    sDBLookupComboBox4->bind(dataModule.DataSource5, QStringLiteral("id"), QStringLiteral("nam"));
+
+    const int memoY = firstRowY + 4 * rowPitch;
+    QLabel* topicLabel = rowLabel(QStringLiteral("Тема проекта"), memoY, this);
+    sMemo1 = new QPlainTextEdit(this);
+    sMemo1->setObjectName(QStringLiteral("sMemo1"));
+    sMemo1->setGeometry(inputX, memoY, inputWidth, 65);
+    sMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Enter starts a new line of the topic; Tab moves on to the buttons.
+    sMemo1->setTabChangesFocus(true);
+    sMemo1->setAccessibleName(topicLabel->text());
+    topicLabel->setBuddy(sMemo1);
+
+    const int buttonsY = memoY + 65 + 26;
+    sBitBtn5 = button("sBitBtn5", sAlphaImageList1::plus_circle, QStringLiteral("Зарегистрировать"), this);
+    sBitBtn5->setGeometry(inputX, buttonsY, 200, 38);
+    connect(sBitBtn5, &QPushButton::clicked, this, &RegistrationView::sBitBtn5Click);
+    sBitBtn4 = button("sBitBtn4", sAlphaImageList1::cross_circle, QStringLiteral("Закрыть"), this);
+    sBitBtn4->setGeometry(inputX + inputWidth - 140, buttonsY, 140, 38);
+    connect(sBitBtn4, &QPushButton::clicked, this, &RegistrationView::sBitBtn4Click);
+
+    QWidget* order[] = {sDBLookupComboBox1, sDBLookupComboBox2, sDBLookupComboBox3, sDBLookupComboBox4,
+                        sMemo1,             sBitBtn4,           sBitBtn5};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
+
+DbLookupComboBox* RegistrationView::addPickList(const char* name, const QString& label, int row) {
+    const int y = firstRowY + row * rowPitch;
+    QLabel* caption = rowLabel(label, y, this);
+    auto* list = new DbLookupComboBox(QString::fromLatin1(name), this);
+    list->setGeometry(inputX, y, inputWidth, inputHeight);
+    list->setAccessibleName(label);
+    caption->setBuddy(list);
+    // "Зарегистрировать" is the box's default button for the pick lists.
+    list->installEventFilter(this);
+    pickLists_.append(list);
+    return list;
+}
+
+bool RegistrationView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* list = qobject_cast<DbLookupComboBox*>(watched);
+        if (list && (key == Qt::Key_Return || key == Qt::Key_Enter) && !list->view()->isVisible()) {
+            sBitBtn5->click();
+            return true;
+        }
+    }
+    return WorkView::eventFilter(watched, event);
+}
+
+bool RegistrationView::choicesStillListed() {
+    // An entry chosen before it was deleted from its directory stays shown by its text; storing
+    // its key would refer to a row that no longer exists.
+    for (DbLookupComboBox* list : pickLists_) {
+        if (list->dataSource()->dataset()->findRow(QStringLiteral("id"), list->keyValue()) < 0) {
+            MessageBox::information(this, QStringLiteral("«%1» больше нет в списке «%2»: запись удалена. "
+                                                         "Выберите значение заново.")
+                                              .arg(list->text(), list->accessibleName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void RegistrationView::sBitBtn5Click() {
+    if (sMemo1->toPlainText().isEmpty())
+        return;
+    for (DbLookupComboBox* list : pickLists_)
+        if (list->text().isEmpty())
+            return;
+    if (!choicesStillListed())
+        return;
+    guarded(this, [this] {
+        Statement* insert = dataModule_.ADOQuery7;
+        insert->clearParams();
+        insert->setParam(QStringLiteral("p1"), sMemo1->toPlainText());
+        insert->setParam(QStringLiteral("p2"), sDBLookupComboBox1->keyValue());
+        insert->setParam(QStringLiteral("p3"), Clock::today());
+        insert->setParam(QStringLiteral("p4"), state_.id_t);
+        insert->setParam(QStringLiteral("p5"), sDBLookupComboBox2->keyValue());
+        insert->setParam(QStringLiteral("p6"), sDBLookupComboBox3->keyValue());
+        insert->setParam(QStringLiteral("p7"), sDBLookupComboBox4->keyValue());
+        insert->exec();
+        dataModule_.ADOQuery8->requery();
+        MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
+        sMemo1->clear();
+    });
+}
+
+void RegistrationView::sBitBtn4Click() { closeView(); }

@@ -2,15 +2,40 @@
 
 #include "ui/WorkView.h"
 
+class DbLookupComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class TDataModule3;
 struct SignInState;
 
+// Registration of a project (sPanel5): a box that floats over the overview, with the four pick
+// lists, the topic and "Зарегистрировать". The choices and the topic last as long as the window.
 class RegistrationView : public WorkView {
     Q_OBJECT
 public:
     RegistrationView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
 
+    DbLookupComboBox* sDBLookupComboBox1; // student
+    DbLookupComboBox* sDBLookupComboBox2; // school year
+    DbLookupComboBox* sDBLookupComboBox3; // base subject
+    DbLookupComboBox* sDBLookupComboBox4; // direction
+    QPlainTextEdit* sMemo1;               // topic
+    QPushButton* sBitBtn5;                // "Зарегистрировать"
+    QPushButton* sBitBtn4;                // "Закрыть"
+
+public Q_SLOTS:
+    void sBitBtn5Click();
+    void sBitBtn4Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    DbLookupComboBox* addPickList(const char* name, const QString& label, int row);
+    bool choicesStillListed();
+
     TDataModule3& dataModule_;
     SignInState& state_;
+    QList<DbLookupComboBox*> pickLists_;
 };

@@ -1,10 +1,112 @@
 #include "TutorAssessmentView.h"
 
+#include "Criteria.h"
+#include "ProjectList.h"
+#include "ui/ViewParts.h"
 #include "app/SignInState.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/DbGrid.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const RowGeometry rowGeometry{40, 246, 300, 469, 40};
+constexpr int firstRowY = 16;
+
+} // namespace
 
 TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel6"), parent), dataModule_(dataModule), state_(state) {
-    if (QStringLiteral("sPanel6") == QStringLiteral("sPanel5"))
-        resize(729, 349);
+    resize(1024, 692);
+    sDBGrid4 = ProjectList::add(this, QStringLiteral("sDBGrid4"), dataModule.DataSource7,
+                                         {{"proekt.nam", "Наименование проекта", 236},
+                                          {"uch.fio", "Ученик", 208},
+                                          {"napr.nam", "Направление", 166},
+                                          {"disc.nam", "Базовый предмет", 167},
+                                          {"god", "Уч.год", 109, Qt::AlignHCenter},
+                                          {"dat", "Дата", 116, Qt::AlignHCenter}});
+
+    sPageControl1 = new QTabWidget(this);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sPageControl1->setAccessibleName(QStringLiteral("Группы критериев"));
+    const int top = ProjectList::bottom;
+    sPageControl1->setGeometry(8, top, width() - 16, height() - top - 8);
+    // The four long captions share one row of tabs across the view.
+    sPageControl1->setUsesScrollButtons(false);
+    sPageControl1->tabBar()->setFont(Theme::font(12));
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 8px; }"));
+
+    QWidget* page = nullptr;
+    for (const CriteriaGroup& group : Criteria::tutor()) {
+        page = new QWidget;
+        page->setObjectName(group.name);
+        page->setAccessibleName(group.caption);
+        int y = firstRowY;
+        for (const Criterion& criterion : group.criteria)
+            y = marks_.addRow(page, criterion, rowGeometry, y);
+        sPageControl1->addTab(page, group.caption);
+    }
+
+    // The buttons stand at the lower right of the last tab only.
+    sBitBtn6 = ViewParts::iconButton(QStringLiteral("sBitBtn6"), sAlphaImageList1::tick, QStringLiteral("Оценить"), page);
+    sBitBtn9 = ViewParts::iconButton(QStringLiteral("sBitBtn9"), sAlphaImageList1::cross_circle, QStringLiteral("Отменить"), page);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {sBitBtn6, sBitBtn9}) {
+        button->setFixedSize(140, 38);
+        buttons->addWidget(button);
+    }
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(16, 16, 16, 16);
+    pageLayout->setSpacing(12);
+    pageLayout->addStretch();
+    pageLayout->addLayout(buttons);
+    connect(sBitBtn6, &QPushButton::clicked, this, &TutorAssessmentView::sBitBtn6Click);
+    connect(sBitBtn9, &QPushButton::clicked, this, &TutorAssessmentView::sBitBtn9Click);
 }
+
+void TutorAssessmentView::prepare() {
+    Dataset* list = dataModule_.ADOQuery9;
+    list->close();
+    list->setParam(QStringLiteral("p1"), state_.id_t);
+    list->open();
+    sPageControl1->setCurrentIndex(0);
+    marks_.reset();
+}
+
+void TutorAssessmentView::sBitBtn6Click() {
+    guarded(this, [this] {
+        Dataset* list = dataModule_.ADOQuery9;
+        if (list->currentRow() < 0) {
+            MessageBox::information(this, QStringLiteral("Нет проектов для оценки."));
+            return;
+        }
+        if (!marks_.allChosen()) {
+            MessageBox::information(this, QStringLiteral("Оценены не все критерии. Проверьте!"));
+            return;
+        }
+        Statement* update = dataModule_.ADOQuery10;
+        update->clearParams();
+        update->setParam(QStringLiteral("pp"), list->value(QStringLiteral("id")));
+        marks_.bindTo(*update);
+        // The update only touches a project without a tutor's assessment: another copy of the
+        // program may have stored one since the list was read.
+        const bool stored = update->exec() > 0;
+        list->requery();
+        if (!stored)
+            MessageBox::information(this, QStringLiteral("Этот проект уже оценён тьютором (возможно, в другом окне "
+                                                         "программы). Ваша оценка не сохранена."));
+        closeView();
+    });
+}
+
+void TutorAssessmentView::sBitBtn9Click() { closeView(); }

@@ -1,16 +1,37 @@
 #pragma once
 
+#include "MarkChoices.h"
 #include "ui/WorkView.h"
 
+class DbGrid;
+class QPushButton;
+class QTabWidget;
 class TDataModule3;
 struct SignInState;
 
+// The tutor's assessment (sPanel6): his projects without a tutor's assessment, and the 27
+// criteria on four tabs. "Оценить" stores all 27 marks of the chosen project at once.
 class TutorAssessmentView : public WorkView {
     Q_OBJECT
 public:
     TutorAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
 
+    // Re-reads the signed-in tutor's list, shows the first tab, resets every choice.
+    void prepare() override;
+
+    const MarkChoices& marks() const { return marks_; }
+
+    DbGrid* sDBGrid4;
+    QTabWidget* sPageControl1;
+    QPushButton* sBitBtn6; // "Оценить"
+    QPushButton* sBitBtn9; // "Отменить"
+
+public Q_SLOTS:
+    void sBitBtn6Click();
+    void sBitBtn9Click();
+
 private:
     TDataModule3& dataModule_;
     SignInState& state_;
+    MarkChoices marks_;
 };

@@ -13,6 +13,7 @@ public:
         WrongPassword,    // the key does not open the file, or it is no database at all
         UnknownSchema,    // a database this program does not know how to use
         Referenced,       // a row that other rows refer to cannot be deleted
+        MissingReference, // a row refers to one that is gone (deleted meanwhile)
         TooLong,          // a text longer than its column allows
         Busy,             // another process holds the file
     };

@@ -173,8 +173,18 @@ int SqlCipherEngine::execute(const QString& sql, const Params& params) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
-        fail(rc);
+    if (rc != SQLITE_DONE) {
+        try {
+            fail(rc);
+        } catch (const DbError& error) {
+            // A broken reference is a refused delete only for a delete; an insert or update
+            // broke it by naming a row that is gone.
+            if (error.kind() == DbError::Kind::Referenced &&
+                !sql.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive))
+                throw DbError(DbError::Kind::MissingReference, error.engineText(), error.code());
+            throw;
+        }
+    }
     return sqlite3_changes(db_);
 }
 

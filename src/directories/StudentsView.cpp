@@ -1,10 +1,130 @@
 #include "StudentsView.h"
 
-#include "app/SignInState.h"
+#include "ui/ViewParts.h"
+#include "YearOfBirth.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/DbGrid.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
 
-StudentsView::StudentsView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule), state_(state) {
-    if (QStringLiteral("sPanel4") == QStringLiteral("sPanel5"))
-        resize(729, 349);
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <iterator>
+
+StudentsView::StudentsView(TDataModule3& dataModule, SignInState& /*state*/, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule) {
+    setAccessibleName(QStringLiteral("Справочник учеников"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 12);
+    layout->setSpacing(10);
+    heading = ViewParts::heading(QStringLiteral("Справочник учеников"), this);
+    layout->addWidget(heading);
+
+    sDBGrid2 = new DbGrid(QStringLiteral("sDBGrid2"), this);
+    sDBGrid2->setAccessibleName(QStringLiteral("Список учеников"));
+    sDBGrid2->bind(dataModule.DataSource2,
+                   {{QStringLiteral("fio"), QStringLiteral("ФИО ученика"), 843},
+                    {QStringLiteral("god_r"), QStringLiteral("Год рождения"), 101, Qt::AlignHCenter}});
+    sDBGrid2->setColumnsResizable(true);
+    layout->addWidget(sDBGrid2, 1);
+    layout->addWidget(buildBottomArea());
+
+    QWidget* order[] = {sDBGrid2, sEdit4, sEdit5, sBitBtn10, sBitBtn12, sBitBtn3};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString StudentsView::notAddedMessage() {
+    return QStringLiteral("Данные не добавлены. Не введены ФИО или год рождения. Проверьте!!!");
+}
+
+QFrame* StudentsView::buildBottomArea() {
+    sPanel8 = ViewParts::panel(QStringLiteral("sPanel8"), this);
+    sPanel8->setAccessibleName(QStringLiteral("Новый ученик"));
+    sPanel8->setFixedHeight(129);
+    auto* area = new QHBoxLayout(sPanel8);
+    area->setContentsMargins(18, 10, 18, 10);
+    area->setSpacing(0);
+
+    sEdit4 = ViewParts::edit(QStringLiteral("sEdit4"), 278, sPanel8);
+    sEdit5 = ViewParts::edit(QStringLiteral("sEdit5"), 104, sPanel8);
+    sBitBtn10 = ViewParts::button(QStringLiteral("sBitBtn10"), QStringLiteral("Добавить"),
+                                  sAlphaImageList1::plus_circle, sPanel8);
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(12);
+    fields->setVerticalSpacing(3);
+    fields->addWidget(ViewParts::labelFor(QStringLiteral("ФИО ученика (Иванов Иван Иванович)"), sEdit4, sPanel8), 0, 0,
+                      1, 2);
+    fields->addWidget(sEdit4, 1, 0, 1, 2);
+    fields->setRowMinimumHeight(2, 8);
+    fields->addWidget(ViewParts::labelFor(QStringLiteral("Год рождения (1990)"), sEdit5, sPanel8), 3, 0, 1, 2);
+    fields->addWidget(sEdit5, 4, 0, Qt::AlignVCenter);
+    fields->addWidget(sBitBtn10, 4, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    fields->setColumnStretch(2, 1);
+    area->addLayout(fields);
+    area->addStretch(1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    sBitBtn12 = ViewParts::button(QStringLiteral("sBitBtn12"), QStringLiteral("Удалить"),
+                                  sAlphaImageList1::minus_circle, sPanel8);
+    sBitBtn12->setAccessibleDescription(QStringLiteral("Удалить ученика, выбранного в списке"));
+    sBitBtn3 = ViewParts::button(QStringLiteral("sBitBtn3"), QStringLiteral("Закрыть"), sAlphaImageList1::cross_circle,
+                                 sPanel8);
+    buttons->addStretch(1);
+    buttons->addWidget(sBitBtn12);
+    buttons->addWidget(sBitBtn3);
+    buttons->addStretch(1);
+    area->addLayout(buttons);
+
+    connect(sBitBtn10, &QPushButton::clicked, this, &StudentsView::sBitBtn10Click);
+    connect(sBitBtn12, &QPushButton::clicked, this, &StudentsView::sBitBtn12Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &StudentsView::sBitBtn3Click);
+    // Enter in either entry field adds the student, as the button does.
+    for (QLineEdit* edit : {sEdit4, sEdit5})
+        connect(edit, &QLineEdit::returnPressed, sBitBtn10, &QPushButton::click);
+    return sPanel8;
+}
+
+void StudentsView::sBitBtn10Click() {
+    const QString fio = sEdit4->text();
+    const std::optional<qint32> year = parseYearOfBirth(sEdit5->text());
+    if (fio.isEmpty() || !year) {
+        MessageBox::information(this, notAddedMessage());
+        return;
+    }
+    guarded(this, [&] {
+        Statement* insert = dataModule_.ADOQuery18;
+        insert->clearParams();
+        insert->setParam(QStringLiteral("p1"), fio);
+        insert->setParam(QStringLiteral("p2"), *year);
+        insert->exec();
+        dataModule_.ADOQuery3->requery();
+        sEdit4->clear();
+        sEdit5->clear();
+    });
+}
+
+void StudentsView::sBitBtn12Click() {
+    if (!MessageBox::question(this, QStringLiteral("Вы уверены, что хотите удалить ученика?")))
+        return;
+    guarded(this, [this] {
+        // On an empty list the id is null and the delete removes nothing. A student that
+        // projects refer to is refused by the database; the list then stays as it was.
+        Statement* remove = dataModule_.ADOQuery20;
+        remove->clearParams();
+        remove->setParam(QStringLiteral("p1"), dataModule_.ADOQuery3->value(QStringLiteral("id")));
+        remove->exec();
+        dataModule_.ADOQuery3->requery();
+    });
+}
+
+void StudentsView::sBitBtn3Click() {
+    closeView();
 }

@@ -2,15 +2,40 @@
 
 #include "ui/WorkView.h"
 
+class DbGrid;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TDataModule3;
 struct SignInState;
 
+// The students directory: the list of students with their years of birth, adding a student
+// and deleting the current one. Works on the shared students list ADOQuery3, which the
+// registration view's student lookup shows too.
 class StudentsView : public WorkView {
     Q_OBJECT
 public:
     StudentsView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
 
+    static QString notAddedMessage();
+
+    QLabel* heading;
+    DbGrid* sDBGrid2;
+    QFrame* sPanel8; // bottom area
+    QLineEdit* sEdit4;
+    QLineEdit* sEdit5;
+    QPushButton* sBitBtn10;
+    QPushButton* sBitBtn12;
+    QPushButton* sBitBtn3;
+
+public Q_SLOTS:
+    void sBitBtn10Click(); // Добавить
+    void sBitBtn12Click(); // Удалить
+    void sBitBtn3Click();  // Закрыть
+
 private:
+    QFrame* buildBottomArea();
+
     TDataModule3& dataModule_;
-    SignInState& state_;
 };

@@ -1,10 +1,223 @@
 #include "UsersView.h"
 
-#include "app/SignInState.h"
+#include "ui/ViewParts.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/DbCheckBox.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
 
-UsersView::UsersView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule), state_(state) {
-    if (QStringLiteral("sPanel1") == QStringLiteral("sPanel5"))
-        resize(729, 349);
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <iterator>
+
+namespace {
+
+const int gridWidth = 14 + 328 + 223 + 4 + 16; // marker column, both columns, frame, scroll bar
+
+} // namespace
+
+UsersView::UsersView(TDataModule3& dataModule, SignInState& /*state*/, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule) {
+    setAccessibleName(QStringLiteral("Справочник пользователей"));
+    // A line edit reads its password character once, when it is made: the rule must be in
+    // place before the card's password box exists.
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 12);
+    layout->setSpacing(10);
+    heading = ViewParts::heading(QStringLiteral("Справочник пользователей"), this);
+    layout->addWidget(heading);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(12);
+    sDBGrid1 = new DbGrid(QStringLiteral("sDBGrid1"), this);
+    sDBGrid1->setAccessibleName(QStringLiteral("Список пользователей"));
+    sDBGrid1->bind(dataModule.DataSource1,
+                   {{QStringLiteral("fio"), QStringLiteral("ФИО"), 328},
+                    {QStringLiteral("dolg"), QStringLiteral("Должность"), 223, Qt::AlignHCenter}});
+    sDBGrid1->setColumnsResizable(false);
+    sDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sDBGrid1->setFixedWidth(gridWidth);
+    middle->addWidget(sDBGrid1);
+    middle->addWidget(buildCard(), 1);
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildAddArea());
+
+    // Top to bottom, left to right: the list, the card, then the add area.
+    QWidget* order[] = {sDBGrid1,   sDBEdit1,   sDBCheckBox1, sDBCheckBox2, sDBCheckBox3, sDBCheckBox4,
+                        sDBEdit2,   sBitBtn11,  sEdit1,       sEdit2,       sEdit3,       sCheckBox1,
+                        sCheckBox2, sCheckBox3, sCheckBox4,   sBitBtn1,     sBitBtn2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QFrame* UsersView::buildCard() {
+    sPanel3 = ViewParts::panel(QStringLiteral("sPanel3"), this);
+    sPanel3->setAccessibleName(QStringLiteral("Карточка пользователя (редактирование)"));
+    auto* card = new QVBoxLayout(sPanel3);
+    card->setContentsMargins(18, 12, 18, 16);
+    card->setSpacing(6);
+    card->addWidget(ViewParts::panelTitle(QStringLiteral("Карточка пользователя (редактирование)"), sPanel3));
+    card->addSpacing(10);
+
+    sDBEdit1 = new DbEdit(QStringLiteral("sDBEdit1"), sPanel3);
+    sDBEdit1->setFixedHeight(24);
+    sDBEdit1->bind(dataModule_.DataSource1, QStringLiteral("fio"));
+    card->addWidget(ViewParts::labelFor(QStringLiteral("ФИО"), sDBEdit1, sPanel3));
+    card->addWidget(sDBEdit1);
+    card->addSpacing(10);
+
+    const auto roleBox = [this, card](const char* name, const QString& text, const char* field) {
+        auto* box = new DbCheckBox(QString::fromLatin1(name), text, sPanel3);
+        box->bind(dataModule_.DataSource1, QString::fromLatin1(field));
+        box->setAccessibleName(text);
+        card->addWidget(box);
+        return box;
+    };
+    sDBCheckBox1 = roleBox("sDBCheckBox1", QStringLiteral("тьютор"), "pr_t");
+    sDBCheckBox2 = roleBox("sDBCheckBox2", QStringLiteral("эксперт"), "pr_e");
+    sDBCheckBox3 = roleBox("sDBCheckBox3", QStringLiteral("руководитель"), "pr_d");
+    sDBCheckBox4 = roleBox("sDBCheckBox4", QStringLiteral("администратор"), "pr_a");
+    card->addSpacing(10);
+
+    sDBEdit2 = new DbEdit(QStringLiteral("sDBEdit2"), sPanel3);
+    sDBEdit2->setFixedHeight(24);
+    sDBEdit2->setEchoMode(QLineEdit::Password);
+    sDBEdit2->bind(dataModule_.DataSource1, QStringLiteral("pass"));
+    card->addWidget(ViewParts::labelFor(QStringLiteral("Пароль"), sDBEdit2, sPanel3));
+    card->addWidget(sDBEdit2);
+    card->addStretch(1);
+
+    sBitBtn11 = ViewParts::button(QStringLiteral("sBitBtn11"), QStringLiteral("Удалить"),
+                                  sAlphaImageList1::minus_circle, sPanel3);
+    sBitBtn11->setAccessibleDescription(QStringLiteral("Удалить пользователя, показанного в карточке"));
+    connect(sBitBtn11, &QPushButton::clicked, this, &UsersView::sBitBtn11Click);
+    card->addWidget(sBitBtn11, 0, Qt::AlignRight);
+    return sPanel3;
+}
+
+QFrame* UsersView::buildAddArea() {
+    sPanel2 = ViewParts::panel(QStringLiteral("sPanel2"), this);
+    sPanel2->setAccessibleName(QStringLiteral("Новый пользователь"));
+    auto* area = new QHBoxLayout(sPanel2);
+    area->setContentsMargins(18, 10, 18, 12);
+    area->setSpacing(0);
+
+    // One grid, so that the role boxes line up with the entry fields beside them.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(ViewParts::panelTitle(QStringLiteral("Новый пользователь"), sPanel2), 0, 0, 1, 2);
+    sEdit1 = ViewParts::edit(QStringLiteral("sEdit1"), 273, sPanel2);
+    sEdit2 = ViewParts::edit(QStringLiteral("sEdit2"), 273, sPanel2);
+    sEdit3 = ViewParts::edit(QStringLiteral("sEdit3"), 273, sPanel2);
+    int row = 1;
+    for (const auto& [text, edit] :
+         {std::pair{QStringLiteral("ФИО"), sEdit1}, std::pair{QStringLiteral("Пароль"), sEdit2},
+          std::pair{QStringLiteral("Должность"), sEdit3}}) {
+        grid->addWidget(ViewParts::labelFor(text, edit, sPanel2), row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(2, 26);
+
+    const auto roleBox = [this](const char* name, const QString& text) {
+        auto* box = new QCheckBox(text, sPanel2);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(text);
+        return box;
+    };
+    sCheckBox1 = roleBox("sCheckBox1", QStringLiteral("тьютор"));
+    sCheckBox2 = roleBox("sCheckBox2", QStringLiteral("эксперт"));
+    sCheckBox3 = roleBox("sCheckBox3", QStringLiteral("руководитель"));
+    sCheckBox4 = roleBox("sCheckBox4", QStringLiteral("администратор"));
+    grid->addWidget(sCheckBox1, 1, 3);
+    grid->addWidget(sCheckBox2, 2, 3);
+    grid->addWidget(sCheckBox3, 1, 4);
+    grid->addWidget(sCheckBox4, 2, 4);
+    grid->setColumnMinimumWidth(3, 120);
+    area->addLayout(grid);
+    area->addStretch(1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    sBitBtn1 = ViewParts::button(QStringLiteral("sBitBtn1"), QStringLiteral("Добавить"), sAlphaImageList1::plus_circle,
+                                 sPanel2);
+    sBitBtn2 = ViewParts::button(QStringLiteral("sBitBtn2"), QStringLiteral("Закрыть"), sAlphaImageList1::cross_circle,
+                                 sPanel2);
+    connect(sBitBtn1, &QPushButton::clicked, this, &UsersView::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &UsersView::sBitBtn2Click);
+    buttons->addStretch(1);
+    buttons->addWidget(sBitBtn1);
+    buttons->addWidget(sBitBtn2);
+    area->addLayout(buttons);
+
+    // Enter in any entry field adds the user, as the button does.
+    for (QLineEdit* edit : {sEdit1, sEdit2, sEdit3})
+        connect(edit, &QLineEdit::returnPressed, sBitBtn1, &QPushButton::click);
+    return sPanel2;
+}
+
+void UsersView::leave() {
+    dataModule_.ADOQuery1->post();
+}
+
+void UsersView::sBitBtn1Click() {
+    // An incomplete entry is ignored without a word; blanks count as filled in.
+    if (sEdit1->text().isEmpty() || sEdit2->text().isEmpty())
+        return;
+    guarded(this, [this] {
+        Statement* insert = dataModule_.ADOQuery2;
+        insert->clearParams();
+        insert->setParam(QStringLiteral("p1"), sEdit1->text());
+        insert->setParam(QStringLiteral("p2"), sEdit2->text());
+        insert->setParam(QStringLiteral("p3"), sCheckBox1->isChecked());
+        insert->setParam(QStringLiteral("p4"), sCheckBox2->isChecked());
+        insert->setParam(QStringLiteral("p5"), sCheckBox3->isChecked());
+        insert->setParam(QStringLiteral("p6"), sEdit3->text());
+        insert->setParam(QStringLiteral("p7"), sCheckBox4->isChecked());
+        insert->exec();
+        dataModule_.ADOQuery1->requery();
+        // The position and the roles stay, ready for the next user of the same kind.
+        sEdit1->clear();
+        sEdit2->clear();
+    });
+}
+
+void UsersView::sBitBtn2Click() {
+    // The card's pending edit is written first; if it cannot be, the view stays open so the
+    // user sees the card and can correct it.
+    if (!guarded(this, [this] { dataModule_.ADOQuery1->post(); }))
+        return;
+    sEdit1->clear();
+    sEdit2->clear();
+    closeView();
+}
+
+void UsersView::sBitBtn11Click() {
+    if (!MessageBox::question(this, QStringLiteral("Вы уверены, что хотите удалить пользователя?")))
+        return;
+    guarded(this, [this] {
+        Dataset* users = dataModule_.ADOQuery1;
+        // On an empty list the id is null and the delete removes nothing.
+        const QVariant id = users->value(QStringLiteral("id"));
+        Statement* remove = dataModule_.ADOQuery19;
+        remove->clearParams();
+        remove->setParam(QStringLiteral("p1"), id);
+        // A user that projects refer to is refused by the database: the error stops the action
+        // here, and the list and any card edit stay as they were.
+        remove->exec();
+        // The card's edit of the row just deleted has nothing left to write to.
+        if (users->hasPendingEdit() && users->pendingEditKey() == id)
+            users->cancelEdit();
+        users->requery();
+    });
 }

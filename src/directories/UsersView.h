@@ -2,15 +2,56 @@
 
 #include "ui/WorkView.h"
 
+class DbCheckBox;
+class DbEdit;
+class DbGrid;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TDataModule3;
 struct SignInState;
 
+// The users directory: the list of everyone who may sign in, a card that edits the current
+// user in place, and an area for adding users. Works on the shared users list ADOQuery1.
 class UsersView : public WorkView {
     Q_OBJECT
 public:
     UsersView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
 
+    // A card edit still pending is written when the view is hidden.
+    void leave() override;
+
+    QLabel* heading;
+    DbGrid* sDBGrid1;
+    QFrame* sPanel3; // card
+    DbEdit* sDBEdit1;
+    DbCheckBox* sDBCheckBox1;
+    DbCheckBox* sDBCheckBox2;
+    DbCheckBox* sDBCheckBox3;
+    DbCheckBox* sDBCheckBox4;
+    DbEdit* sDBEdit2;
+    QPushButton* sBitBtn11;
+    QFrame* sPanel2; // add area
+    QLineEdit* sEdit1;
+    QLineEdit* sEdit2;
+    QLineEdit* sEdit3;
+    QCheckBox* sCheckBox1;
+    QCheckBox* sCheckBox2;
+    QCheckBox* sCheckBox3;
+    QCheckBox* sCheckBox4;
+    QPushButton* sBitBtn1;
+    QPushButton* sBitBtn2;
+
+public Q_SLOTS:
+    void sBitBtn1Click();  // Добавить
+    void sBitBtn2Click();  // Закрыть
+    void sBitBtn11Click(); // Удалить
+
 private:
+    QFrame* buildCard();
+    QFrame* buildAddArea();
+
     TDataModule3& dataModule_;
-    SignInState& state_;
 };

@@ -1,10 +1,297 @@
 #include "TForm4.h"
 
+#include "DesktopSpreadsheetHandOver.h"
+#include "DropDownTrigger.h"
+#include "FilterComboBox.h"
+#include "ReportColumns.h"
+#include "ReportFilterBuilder.h"
+#include "SpreadsheetStaging.h"
+#include "data/DbError.h"
 #include "data/TDataModule3.h"
+#include "ui/ActionGuard.h"
+#include "ui/CaptionBar.h"
+#include "ui/DatasetTableModel.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/ImageList.h"
+#include "ui/MessageBox.h"
+#include "ui/Theme.h"
 
-TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
-    : FramedDialog(QStringLiteral("Отчет"), true, parent), dataModule_(dataModule) {
-    setObjectName(QStringLiteral("Form4"));
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int designClientWidth = 1047;
+constexpr int designClientHeight = 767;
+constexpr int bandHeight = 105;
+constexpr int inputHeight = 22;
+
+QLabel* bandLabel(QWidget* band, const char* name, const QString& text, int x, int y, QWidget* buddy) {
+    auto* label = new QLabel(text, band);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(Theme::font(13));
+    label->move(x, y);
+    label->adjustSize();
+    if (buddy) {
+        label->setBuddy(buddy);
+        buddy->setAccessibleName(text);
+    }
+    return label;
 }
 
-void TForm4::openReport() { exec(); }
+// The entries of a filter list: its "any" entry, then the field of every row in dataset order
+// (a null value gives an empty entry).
+void fillList(QComboBox* list, const QString& any, const Dataset& dataset, const QString& field) {
+    const int column = dataset.columnIndex(field);
+    if (column < 0)
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("%1: поле \"%2\" не найдено").arg(dataset.objectName(), field));
+    QStringList entries;
+    entries.reserve(dataset.recordCount() + 1);
+    entries << any;
+    for (int row = 0; row < dataset.recordCount(); ++row)
+        entries << dataset.textAt(row, column);
+    list->addItems(entries);
+}
+
+// The wait cursor for the length of an export.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
+    : FramedDialog(QStringLiteral("Отчет"), true, parent), dataModule_(dataModule),
+      handOver_(std::make_unique<DesktopSpreadsheetHandOver>()) {
+    setObjectName(QStringLiteral("Form4"));
+    setModal(true);
+    // The design size of the client area; the window opens maximised and may be resized.
+    resize(designClientWidth + 2, designClientHeight + CaptionBar::height + 2);
+
+    QWidget* client = clientArea();
+    client->setFont(Theme::font(11));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* band = new QWidget(client);
+    band->setObjectName(QStringLiteral("FilterBand"));
+    band->setFixedHeight(bandHeight);
+    layout->addWidget(band);
+
+    sBitBtn1 = new QPushButton(QStringLiteral("в Excel"), band);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setGeometry(16, 8, 75, 25);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TForm4::sBitBtn1Click);
+
+    Shape1 = new QFrame(band);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(104, 0, 2, bandHeight);
+    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background: #7DA2CE; border: none; }"));
+
+    sLabel1 = new QLabel(QStringLiteral("Фильтр"), band);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    sLabel1->setFont(Theme::font(13, true));
+    sLabel1->setStyleSheet(QStringLiteral("color: #1F3A68;"));
+    sLabel1->move(119, 8);
+    sLabel1->adjustSize();
+
+    sEdit1 = new QLineEdit(band);
+    sEdit1->setObjectName(QStringLiteral("sEdit1"));
+    sEdit1->setGeometry(208, 29, 185, inputHeight);
+    bandLabel(band, "sLabel2", QStringLiteral("ФИО"), 119, 32, sEdit1);
+
+    sDBLookupComboBox1 = new DbLookupComboBox(QStringLiteral("sDBLookupComboBox1"), band);
+    sDBLookupComboBox1->setGeometry(208, 70, 185, inputHeight);
+    sDBLookupComboBox1->bind(dataModule.DataSource3, QStringLiteral("id"), QStringLiteral("god"));
+    bandLabel(band, "sLabel3", QStringLiteral("Учебный год"), 119, 72, sDBLookupComboBox1);
+
+    sComboBox1 = new FilterComboBox(QStringLiteral("sComboBox1"), band);
+    sComboBox1->setGeometry(507, 29, 186, inputHeight);
+    bandLabel(band, "sLabel4", QStringLiteral("ФИО тьютора"), 414, 32, sComboBox1);
+
+    sComboBox2 = new FilterComboBox(QStringLiteral("sComboBox2"), band);
+    sComboBox2->setGeometry(507, 70, 186, inputHeight);
+    bandLabel(band, "sLabel5", QStringLiteral("Направление"), 414, 72, sComboBox2);
+
+    sComboBox3 = new FilterComboBox(QStringLiteral("sComboBox3"), band);
+    sComboBox3->setGeometry(848, 29, 185, inputHeight);
+    bandLabel(band, "sLabel6", QStringLiteral("Базовая дисциплина"), 712, 32, sComboBox3);
+
+    sBitBtn2 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle),
+                               QStringLiteral("сбросить фильтр"), band);
+    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    sBitBtn2->setGeometry(920, 56, 113, 39);
+    sBitBtn2->setIconSize(QSize(16, 16));
+    // The theme's wide padding would leave the caption no room beside the icon in 113 pixels.
+    sBitBtn2->setStyleSheet(QStringLiteral("padding: 2px 3px;"));
+    connect(sBitBtn2, &QPushButton::clicked, this, &TForm4::sBitBtn2Click);
+
+    // Enter in the name box must not press a button of the window.
+    for (QPushButton* button : {sBitBtn1, sBitBtn2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    sDBGrid1 = new DbGrid(QStringLiteral("sDBGrid1"), client);
+    sDBGrid1->setAccessibleName(QStringLiteral("Сводный отчёт"));
+    sDBGrid1->bind(dataModule.DataSource9, ReportColumns::all());
+    sDBGrid1->setColumnsResizable(true);
+    // The titles are in the window's font too (headers otherwise take the application's larger one).
+    sDBGrid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-size: 11px; }"));
+    // No sorting here: a title click does nothing in this grid.
+    layout->addWidget(sDBGrid1, 1);
+
+    setTabOrder(sEdit1, sDBLookupComboBox1);
+    setTabOrder(sDBLookupComboBox1, sBitBtn1);
+    setTabOrder(sBitBtn1, sComboBox1);
+    setTabOrder(sComboBox1, sComboBox2);
+    setTabOrder(sComboBox2, sComboBox3);
+    setTabOrder(sComboBox3, sBitBtn2);
+    setTabOrder(sBitBtn2, sDBGrid1);
+
+    // The five triggers of the filter builder: every change of the name's text, and every closing
+    // of a list's drop-down part. A list whose entry is changed by keys while closed triggers it
+    // too, or the rows would no longer match what the list shows.
+    connect(sEdit1, &QLineEdit::textChanged, this, &TForm4::sDBLookupComboBox1CloseUp);
+    yearTrigger_ = new DropDownTrigger(sDBLookupComboBox1);
+    connect(sDBLookupComboBox1, &DbLookupComboBox::closeUp, yearTrigger_, &DropDownTrigger::dropDownClosed);
+    connect(sDBLookupComboBox1, &DbLookupComboBox::choiceChanged, yearTrigger_, &DropDownTrigger::entryChosen);
+    connect(yearTrigger_, &DropDownTrigger::fired, this, &TForm4::sDBLookupComboBox1CloseUp);
+    for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3}) {
+        auto* trigger = new DropDownTrigger(list);
+        connect(list, &FilterComboBox::closeUp, trigger, &DropDownTrigger::dropDownClosed);
+        connect(list, &QComboBox::activated, trigger, &DropDownTrigger::entryChosen);
+        connect(trigger, &DropDownTrigger::fired, this, &TForm4::sDBLookupComboBox1CloseUp);
+    }
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::setSpreadsheetHandOver(std::unique_ptr<SpreadsheetHandOver> handOver) {
+    handOver_ = std::move(handOver);
+}
+
+void TForm4::openReport() {
+    prepareReport();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    FramedDialog::showEvent(event);
+    sEdit1->setFocus();
+}
+
+void TForm4::setYearKeyOne() {
+    // Setting the key in code is no user's choice: it does not run the filter builder.
+    const QSignalBlocker block(sDBLookupComboBox1);
+    sDBLookupComboBox1->setKeyValue(1);
+}
+
+void TForm4::clearNameBox() {
+    const QSignalBlocker block(sEdit1);
+    sEdit1->clear();
+}
+
+void TForm4::prepareReport() {
+    TDataModule3& dm = dataModule_;
+    setYearKeyOne();
+    for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3})
+        list->clear();
+    // Every opening starts from all projects with an empty name box, as a reset leaves them, so
+    // that the controls always tell the truth about the rows.
+    dm.ADOQuery14->setFiltered(false);
+    clearNameBox();
+
+    dm.ADOQuery14->requery();
+    dm.ADOQuery15->requery();
+    dm.ADOQuery16->requery();
+    dm.ADOQuery17->requery();
+
+    fillList(sComboBox1, ReportFilterBuilder::anyTutor, *dm.ADOQuery15, QStringLiteral("fio"));
+    fillList(sComboBox2, ReportFilterBuilder::anyDirection, *dm.ADOQuery16, QStringLiteral("nam"));
+    fillList(sComboBox3, ReportFilterBuilder::anySubject, *dm.ADOQuery17, QStringLiteral("nam"));
+    for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3})
+        list->setCurrentIndex(0);
+}
+
+void TForm4::rebuildFilter() {
+    Dataset* report = dataModule_.ADOQuery14;
+    report->setFiltered(false);
+    report->setFilter(
+        ReportFilterBuilder::build({sEdit1->text(), sDBLookupComboBox1->keyValue(), sComboBox1->currentText(),
+                                    sComboBox2->currentText(), sComboBox3->currentText()}));
+    report->setFiltered(true);
+}
+
+void TForm4::resetFilter() {
+    dataModule_.ADOQuery14->setFiltered(false);
+    clearNameBox();
+    for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3})
+        list->setCurrentIndex(0);
+    setYearKeyOne();
+}
+
+QString TForm4::filterExpression() const {
+    return dataModule_.ADOQuery14->filter().expression();
+}
+
+SpreadsheetTable TForm4::stageSpreadsheet() {
+    Dataset* report = dataModule_.ADOQuery14;
+    SpreadsheetTable table = SpreadsheetStaging::stage(*report, sDBGrid1->tableModel()->columns());
+    // The staging has gone through the rows; the grid is left on the last of them.
+    if (report->recordCount() > 0)
+        report->setCurrentRow(report->recordCount() - 1);
+    return table;
+}
+
+QString TForm4::exportToSpreadsheet() {
+    QString path;
+    QString failure;
+    {
+        const WaitCursor wait;
+        const SpreadsheetTable table = stageSpreadsheet();
+        try {
+            path = handOver_->save(table);
+        } catch (const DbError&) {
+            throw;
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    if (!failure.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + failure);
+        return {};
+    }
+    if (!handOver_->open(path))
+        MessageBox::information(this, QStringLiteral("Файл отчёта сохранён: %1. Открыть его не удалось: не найдена "
+                                                     "программа для работы с таблицами.")
+                                          .arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+void TForm4::sDBLookupComboBox1CloseUp() {
+    guarded(this, [this] { rebuildFilter(); });
+}
+
+void TForm4::sBitBtn1Click() {
+    guarded(this, [this] { exportToSpreadsheet(); });
+}
+
+void TForm4::sBitBtn2Click() {
+    guarded(this, [this] { resetFilter(); });
+}

@@ -1,18 +1,83 @@
 #pragma once
 
+#include "SpreadsheetTable.h"
 #include "ui/FramedDialog.h"
 
+#include <memory>
+
+class DbGrid;
+class DbLookupComboBox;
+class DropDownTrigger;
+class FilterComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SpreadsheetHandOver;
 class TDataModule3;
 
-// The summary report window.
+// The summary report window: a filter band (student's name, school year, tutor, direction,
+// subject) over the grid of every project with its marks, sums and grade, and the export of
+// the rows as shown to a spreadsheet.
 class TForm4 : public FramedDialog {
     Q_OBJECT
 public:
     TForm4(TDataModule3& dataModule, QWidget* parent);
+    ~TForm4() override;
 
-    // Prepares the window (re-reads the report and the filter lists) and shows it modally.
+    // The main window's "Отчет": prepares the window and shows it modally, maximised, until
+    // the user closes it. A database error while preparing propagates; the window is not shown.
     void openReport();
 
+    // The opening's data work: the year list on key 1, the report and the three lists re-read,
+    // each list on its "any" entry, the filter off and the name box empty. Throws DbError.
+    void prepareReport();
+
+    // The filter builder: the report's filter built anew from the five controls and switched on.
+    void rebuildFilter();
+
+    // The reset: filter off, name box empty, lists on "any", year list on key 1.
+    void resetFilter();
+
+    // The report as the grid shows it (titles and visible rows, grid order); the grid then
+    // stands on the last record.
+    SpreadsheetTable stageSpreadsheet();
+
+    // The export: stages the report, saves it as a workbook and opens it. Failures are shown to
+    // the user. Returns the saved workbook's path, or "" when nothing was saved.
+    QString exportToSpreadsheet();
+
+    // Where exports go; by default a workbook in the user's documents opened by the desktop.
+    void setSpreadsheetHandOver(std::unique_ptr<SpreadsheetHandOver> handOver);
+
+    // The filter as an expression text, e.g. ([uch.fio] like '%Ив%') and ([id_god]=2); kept
+    // when the filter is switched off.
+    QString filterExpression() const;
+
+    QFrame* Shape1;
+    QLabel* sLabel1;
+    QLineEdit* sEdit1;
+    DbLookupComboBox* sDBLookupComboBox1;
+    FilterComboBox* sComboBox1;
+    FilterComboBox* sComboBox2;
+    FilterComboBox* sComboBox3;
+    QPushButton* sBitBtn1;
+    QPushButton* sBitBtn2;
+    DbGrid* sDBGrid1;
+
+public Q_SLOTS:
+    void sDBLookupComboBox1CloseUp(); // the five filter triggers
+    void sBitBtn1Click();             // "в Excel"
+    void sBitBtn2Click();             // "сбросить фильтр"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void setYearKeyOne();
+    void clearNameBox();
+
     TDataModule3& dataModule_;
+    std::unique_ptr<SpreadsheetHandOver> handOver_;
+    DropDownTrigger* yearTrigger_;
 };

@@ -21,6 +21,10 @@ QString userMessage(const DbError& error) {
     case DbError::Kind::Referenced:
         sentence = QStringLiteral("Запись не удалена: на неё ссылаются зарегистрированные проекты.");
         break;
+    case DbError::Kind::MissingReference:
+        sentence = QStringLiteral("Запись не сохранена: выбранный в списке ученик, пользователь или справочная "
+                                  "запись уже удалены. Выберите другую запись и повторите.");
+        break;
     case DbError::Kind::TooLong:
         sentence = QStringLiteral("Текст длиннее 255 символов не помещается в базу данных. "
                                   "Сократите его и повторите. Ничего не сохранено.");

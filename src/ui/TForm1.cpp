@@ -228,7 +228,8 @@ void TForm1::N10Click() {
 }
 
 void TForm1::sortGrid(const char* gridName, const QString& field) {
-    auto* grid = findChild<DbGrid*>(QString::fromLatin1(gridName));
+    // Only the main window's own grids: the report window, a child too, has an sDBGrid1 of its own.
+    auto* grid = client_->findChild<DbGrid*>(QString::fromLatin1(gridName));
     if (grid)
         guarded(this, [&] { grid->dataSource()->dataset()->setSort(field); });
 }

@@ -63,8 +63,6 @@ TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state)
     sEdit1->setEchoMode(QLineEdit::Password);
     sEdit1->setAccessibleName(sLabel2->text());
     sLabel2->setBuddy(sEdit1);
-    // Every typed character shows as "*".
-    sEdit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
     sBitBtn1 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::tick), QStringLiteral("Войти"), client);
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));

@@ -36,7 +36,8 @@ void apply(QApplication& app) {
 }
 
 QFont font(int pixelHeight, bool bold) {
-    QFont f(family());
+    // Tahoma has no bold face here; made bold by the renderer it loses the breve of "й".
+    QFont f(bold ? QStringLiteral("DejaVu Sans") : family());
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     return f;

@@ -61,6 +61,17 @@ void typeText(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+QStringList tabOrder(QWidget* container, QWidget* first) {
+    QStringList reached;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && container->isAncestorOf(w))
+            reached << w->objectName() + (w->accessibleName().isEmpty() ? "(no accessible name)" : "");
+        w = w->nextInFocusChain();
+    } while (w && w != first);
+    return reached;
+}
+
 void screenshot(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("OCENKI_SCREENSHOTS");
     if (folder.isEmpty())

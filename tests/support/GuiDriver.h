@@ -3,6 +3,7 @@
 #include "app/Program.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -25,6 +26,10 @@ Program::Outcome startAndSignIn(Program& program, const QString& fio, const QStr
 
 // Types text into a widget key by key, Cyrillic included (QTest::keyClicks takes only ASCII).
 void typeText(QWidget* widget, const QString& text);
+
+// The controls of `container` that Tab reaches, from `first` round to it again, by objectName;
+// a control without an accessible name is listed as "name(no accessible name)".
+QStringList tabOrder(QWidget* container, QWidget* first);
 
 // Saves a picture of the widget under $OCENKI_SCREENSHOTS (the build folder's screenshots/).
 void screenshot(QWidget* widget, const QString& name);

@@ -1,0 +1,101 @@
+#include "Criteria.h"
+
+namespace Criteria {
+
+namespace {
+
+// A tutor's criterion: the column is i<tab>_<place>.
+Criterion t(const char* text, int combo, const char* param, const char* column) {
+    return {QString::fromUtf8(text), QStringLiteral("sComboBox%1").arg(combo), QString::fromLatin1(param),
+            QString::fromLatin1(column), QString()};
+}
+
+// An expert's criterion number n: parameter p<n>, columns p1_<n> and p2_<n>.
+Criterion e(const char* text, int combo, int n) {
+    return {QString::fromUtf8(text), QStringLiteral("sComboBox%1").arg(combo), QStringLiteral("p%1").arg(n),
+            QStringLiteral("p1_%1").arg(n), QStringLiteral("p2_%1").arg(n)};
+}
+
+} // namespace
+
+const QList<CriteriaGroup>& tutor() {
+    static const QList<CriteriaGroup> groups{
+        {QStringLiteral("sTabSheet1"),
+         QStringLiteral("Сформированность познавательных УУД"),
+         {
+             t("Выбор темы проекта", 1, "p1", "i1_1"),
+             t("Постановка цели", 2, "p2", "i1_2"),
+             t("Формулирование проблемы, гипотезы", 3, "p3", "i1_3"),
+             t("Определение критериев (требований) к результату проекта", 4, "p4", "i1_4"),
+             t("Определение необходимых материалов и средств для реализации проекта", 5, "p5", "i1_5"),
+             t("Обработка результатов", 6, "p6", "i1_6"),
+             t("Интерпретация результатов", 7, "p7", "i1_7"),
+             t("Формулирование выводов", 8, "p8", "i1_8"),
+         }},
+        {QStringLiteral("sTabSheet2"),
+         QStringLiteral("Сформированность коммуникативных УУД"),
+         {
+             t("Сотрудничество в поиске и обработке информации", 16, "p21", "i2_1"),
+             t("Сотрудничество и взаимодействие со сверстниками", 17, "p22", "i2_2"),
+             t("Сотрудничество и взаимодействие со взрослыми", 18, "p23", "i2_3"),
+             t("Способность разрешения конфликтных ситуаций", 19, "p24", "i2_4"),
+             t("Монологическая речь", 20, "p25", "i2_5"),
+             t("Диалогическая речь", 21, "p26", "i2_6"),
+             t("Использование современных средств коммуницкации", 22, "p27", "i2_7"),
+             t("Соблюдение морально-этических и психологических принципов сотрудничества", 23, "p28", "i2_8"),
+         }},
+        {QStringLiteral("sTabSheet3"),
+         QStringLiteral("Сформированность регулятивных УУД"),
+         {
+             t("Целеполагание", 15, "p31", "i3_1"),
+             t("Планирование ", 14, "p32", "i3_2"),
+             t("Прогнозирование", 13, "p33", "i3_3"),
+             t("Контроль", 12, "p34", "i3_4"),
+             t("Коррекция", 11, "p35", "i3_5"),
+             t("Оценка, самооценка", 10, "p36", "i3_6"),
+             t("Рефлексия (саморегуляция)", 9, "p37", "i3_7"),
+         }},
+        {QStringLiteral("sTabSheet4"),
+         QStringLiteral("Защита темы проекта (проектной идеи)"),
+         {
+             t("Актуальность проекта", 27, "p41", "i4_1"),
+             t("Положительные эффекты от реализации проекта", 26, "p42", "i4_2"),
+             t("Ресурсы, необходимые для реализации проекта, источники ресурсов", 25, "p43", "i4_3"),
+             t("Риски реализации проекта и сложности", 24, "p44", "i4_4"),
+         }},
+    };
+    return groups;
+}
+
+const QList<CriteriaGroup>& expert() {
+    static const QList<CriteriaGroup> groups{
+        {QString(),
+         QStringLiteral("Оценка продукта проекта"),
+         {
+             e("Культура оформления сопровождающих материалов", 28, 1),
+             e("Оформление продукта проекта", 29, 2),
+             e("Индивидуальный подход, креативность", 30, 3),
+             e("Функциональность и значимость продукта проекта", 31, 4),
+             e("Качество презентации продукта проекта", 32, 5),
+         }},
+        {QString(),
+         QStringLiteral("Защита проекта"),
+         {
+             e("Содержание представления проекта", 33, 6),
+             e("Организация представления проекта", 34, 7),
+             e("Культура публичного выступления", 35, 8),
+             e("Качество ответов на вопросы", 36, 9),
+             e("Самооценка проекта", 37, 10),
+         }},
+    };
+    return groups;
+}
+
+QList<Criterion> flatten(const QList<CriteriaGroup>& groups) {
+    QList<Criterion> all;
+    for (const CriteriaGroup& group : groups)
+        all += group.criteria;
+    return all;
+}
+
+} // namespace Criteria

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SpreadsheetHandOver.h"
+
+#include <QDateTime>
+
+// Saves each report as a new .xlsx workbook "Отчет yyyy-MM-dd HH-mm-ss.xlsx" in a folder of the
+// user's documents and opens it with the desktop's program for spreadsheets. A name already
+// taken gets a counter, so no earlier report is ever overwritten.
+class DesktopSpreadsheetHandOver : public SpreadsheetHandOver {
+public:
+    // The folder "Оценки индивидуальных проектов" in the user's documents.
+    static QString defaultFolder();
+
+    explicit DesktopSpreadsheetHandOver(const QString& folder = defaultFolder());
+
+    QString folder() const { return folder_; }
+
+    // The path a report saved at `when` gets: the first free one of
+    // "Отчет <when>.xlsx", "Отчет <when> (2).xlsx", "Отчет <when> (3).xlsx", …
+    QString freePath(const QDateTime& when) const;
+
+    QString save(const SpreadsheetTable& table) override;
+    bool open(const QString& path) override;
+
+private:
+    QString folder_;
+};

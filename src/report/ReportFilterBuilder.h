@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/DatasetFilter.h"
+
+#include <QString>
+#include <QVariant>
+
+// Builds the report's filter from what the five filter controls show. Every call builds the
+// whole filter anew; nothing of an earlier filter is kept.
+namespace ReportFilterBuilder {
+
+// The first entry of each list, meaning "no narrowing by this list".
+inline const QString anyTutor = QStringLiteral("Любой");
+inline const QString anyDirection = QStringLiteral("Любое");
+inline const QString anySubject = QStringLiteral("Любая");
+
+struct Controls {
+    QString name;     // the student's name box, as typed (blanks count)
+    QVariant yearKey; // the key of the chosen school year
+    QString tutor;    // the text of each list's chosen entry
+    QString direction;
+    QString subject;
+};
+
+// The student's name (when typed) and the school year always take part; a list takes part
+// unless it shows exactly its "any" entry. Texts are matched as typed, letter case aside.
+// A year list with no key (never the case after an opening) adds no year clause.
+DatasetFilter build(const Controls& controls);
+
+} // namespace ReportFilterBuilder

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SpreadsheetTable.h"
+
+#include <QString>
+
+// Hands a staged report to the user's spreadsheet program: first saved as a workbook, then opened.
+class SpreadsheetHandOver {
+public:
+    virtual ~SpreadsheetHandOver() = default;
+
+    // Saves the table as a new workbook and returns its path. Throws std::runtime_error with the
+    // reason when the workbook cannot be written; nothing half-written is left then.
+    virtual QString save(const SpreadsheetTable& table) = 0;
+
+    // Opens the saved workbook in the desktop's program for it; false when nothing could open it.
+    virtual bool open(const QString& path) = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SpreadsheetTable.h"
+#include "ui/GridColumn.h"
+
+#include <QList>
+#include <QLocale>
+
+class Dataset;
+
+// Copies a report as its grid shows it into a table for a spreadsheet: the grid's titles, then
+// every visible row of the dataset with one cell per grid column, in grid order. Numbers stay
+// numbers, texts stay texts, nulls stay empty.
+namespace SpreadsheetStaging {
+
+// Reads the visible rows directly, when the table's records are asked for; the dataset's
+// current row is not moved, and the dataset must stay as it is while the table is in use.
+SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns);
+
+// A staged cell as the grid writes it: empty for Empty, numbers in their shortest form with the
+// locale's decimal separator (1,5 in Russian), texts unchanged.
+QString cellText(const SpreadsheetCell& cell, const QLocale& locale = QLocale());
+
+} // namespace SpreadsheetStaging

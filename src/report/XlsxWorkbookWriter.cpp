@@ -1,0 +1,238 @@
+#include "report/XlsxWorkbookWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+constexpr double MinColumnWidth = 8.43; // the spreadsheet default
+constexpr double MaxColumnWidth = 60;
+constexpr double NumberColumnWidth = 10;
+constexpr int MaxTitleCharsForWidth = 30;
+constexpr int WidthSampleRecords = 2000; // longer titles are cut visually rather than widening the column
+
+[[noreturn]] void fail(const QString& path, const QString& what) {
+    throw std::runtime_error(
+        QStringLiteral("Не удалось сохранить книгу «%1»: %2").arg(QDir::toNativeSeparators(path), what).toStdString());
+}
+
+[[noreturn]] void failLxw(const QString& path, lxw_error error, const QString& context = QString()) {
+    QString what = QString::fromUtf8(lxw_strerror(error));
+    if (!context.isEmpty())
+        what = context + QStringLiteral(": ") + what;
+    fail(path, what);
+}
+
+QString cellName(lxw_row_t row, lxw_col_t col) {
+    char name[LXW_MAX_CELL_NAME_LENGTH] = {};
+    lxw_rowcol_to_cell(name, row, col);
+    return QString::fromLatin1(name);
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// A not yet existing file name next to the target, created empty so that an unwritable folder is
+// reported before any work is done.
+QString createTemporarySibling(const QString& path) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                                  QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part");
+        if (QFileInfo::exists(candidate))
+            continue;
+        QFile file(candidate);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.error() == QFileDevice::OpenError && QFileInfo::exists(candidate))
+                continue;
+            fail(path, QStringLiteral("%1 (не удалось создать временный файл в папке «%2»: %3)")
+                           .arg(QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)),
+                                QDir::toNativeSeparators(folder), file.errorString()));
+        }
+        file.close();
+        return candidate;
+    }
+    fail(
+        path,
+        QStringLiteral("не удалось подобрать имя временного файла в папке «%1»").arg(QDir::toNativeSeparators(folder)));
+}
+
+// Owns the workbook under construction and the temporary file until the export succeeds.
+struct ExportGuard {
+    lxw_workbook* workbook = nullptr;
+    QString temporaryPath;
+    bool committed = false;
+
+    ExportGuard() = default;
+    ExportGuard(const ExportGuard&) = delete;
+    ExportGuard& operator=(const ExportGuard&) = delete;
+    ~ExportGuard() {
+        if (workbook)
+            lxw_workbook_free(workbook);
+        if (!committed && !temporaryPath.isEmpty())
+            QFile::remove(temporaryPath);
+    }
+};
+
+lxw_format* addFormat(lxw_workbook* workbook, const QString& path, bool bold, bool border) {
+    lxw_format* format = workbook_add_format(workbook);
+    if (!format)
+        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    format_set_pattern(format, LXW_PATTERN_SOLID);
+    format_set_bg_color(format, XlsxWorkbookWriter::HeaderFillRgb);
+    if (bold)
+        format_set_bold(format);
+    if (border)
+        format_set_border(format, LXW_BORDER_THIN);
+    return format;
+}
+
+void check(lxw_error error, const QString& path, lxw_row_t row, lxw_col_t col) {
+    if (error != LXW_NO_ERROR)
+        failLxw(path, error, QStringLiteral("ячейка %1").arg(cellName(row, col)));
+}
+
+// Widths follow the longest text of each column among the first records: a sample is enough to
+// size the columns, and reading every record twice would double the export's time.
+void setColumnWidths(lxw_worksheet* sheet, const QString& path, const SpreadsheetTable& table, size_t columnCount) {
+    std::vector<qsizetype> longestText(columnCount, 0);
+    std::vector<bool> hasNumber(columnCount, false);
+    std::vector<SpreadsheetCell> record;
+    const int sample = std::min(table.rowCount, WidthSampleRecords);
+    for (int r = 0; r < sample; ++r) {
+        table.fillRecord(r, record);
+        const size_t n = std::min(record.size(), columnCount);
+        for (size_t c = 0; c < n; ++c) {
+            const SpreadsheetCell& cell = record[c];
+            if (cell.kind == SpreadsheetCell::Kind::Text)
+                longestText[c] = std::max(longestText[c], cell.text.size());
+            else if (cell.kind == SpreadsheetCell::Kind::Number)
+                hasNumber[c] = true;
+        }
+    }
+    for (size_t c = 0; c < columnCount; ++c) {
+        double width = MinColumnWidth;
+        if (longestText[c] > 0)
+            width = std::max(width, double(longestText[c]) + 1);
+        if (hasNumber[c])
+            width = std::max(width, NumberColumnWidth);
+        if (c < size_t(table.titles.size())) {
+            const qsizetype titleChars = std::min<qsizetype>(table.titles[qsizetype(c)].size(), MaxTitleCharsForWidth);
+            width = std::max(width, double(titleChars) * 1.1 + 1); // bold glyphs are a little wider
+        }
+        width = std::min(width, MaxColumnWidth);
+        const lxw_error error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+        if (error != LXW_NO_ERROR)
+            failLxw(path, error, QStringLiteral("ширина столбцов"));
+    }
+}
+
+} // namespace
+
+void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetTable& table, const QString& sheetName) {
+    const size_t columnCount = size_t(table.titles.size());
+    if (columnCount > LXW_COL_MAX)
+        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
+                QStringLiteral("столбцов %1, а возможно не более %2").arg(columnCount).arg(LXW_COL_MAX));
+    if (lxw_row_t(table.rowCount) >= LXW_ROW_MAX)
+        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
+                QStringLiteral("строк %1, а возможно не более %2").arg(table.rowCount).arg(LXW_ROW_MAX - 1));
+
+    ExportGuard guard;
+    guard.temporaryPath = createTemporarySibling(path);
+    const QByteArray temporaryName = QFile::encodeName(guard.temporaryPath);
+
+    lxw_workbook_options options = {};
+    // Rows go to disk as they are written, so memory stays flat whatever the report's size.
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    options.use_zip64 = LXW_FALSE;
+    guard.workbook = workbook_new_opt(temporaryName.constData(), &options);
+    if (!guard.workbook)
+        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+
+    const QByteArray sheetNameUtf8 = sheetName.toUtf8();
+    const char* sheetNameArg = sheetName.isEmpty() ? nullptr : sheetNameUtf8.constData();
+    if (sheetNameArg) {
+        const lxw_error error = workbook_validate_sheet_name(guard.workbook, sheetNameArg);
+        if (error != LXW_NO_ERROR)
+            failLxw(path, error, QStringLiteral("имя листа «%1»").arg(sheetName));
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(guard.workbook, sheetNameArg);
+    if (!sheet)
+        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("добавление листа"));
+
+    setColumnWidths(sheet, path, table, columnCount);
+    worksheet_freeze_panes(sheet, 1, 0);
+
+    // Header: fill for the whole row, bold titles, thin borders on A1:AV1 only.
+    lxw_format* rowFill = addFormat(guard.workbook, path, false, false);
+    lxw_format* headerBordered = addFormat(guard.workbook, path, true, true);
+    lxw_format* headerPlain = addFormat(guard.workbook, path, true, false);
+    {
+        const lxw_error error = worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, rowFill);
+        if (error != LXW_NO_ERROR)
+            failLxw(path, error, QStringLiteral("строка заголовков"));
+    }
+    const size_t headerCells = std::max(size_t(table.titles.size()), size_t(BorderedHeaderColumns));
+    for (size_t c = 0; c < headerCells; ++c) {
+        lxw_format* format = c < size_t(BorderedHeaderColumns) ? headerBordered : headerPlain;
+        const QString title = c < size_t(table.titles.size()) ? table.titles[qsizetype(c)] : QString();
+        const lxw_col_t col = lxw_col_t(c);
+        if (title.isEmpty())
+            check(worksheet_write_blank(sheet, 0, col, format), path, 0, col);
+        else
+            check(worksheet_write_string(sheet, 0, col, title.toUtf8().constData(), format), path, 0, col);
+    }
+
+    // Records from row 2, in order (the writer keeps only the current row in memory).
+    QByteArray utf8;
+    std::vector<SpreadsheetCell> record;
+    for (int r = 0; r < table.rowCount; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        table.fillRecord(r, record);
+        for (size_t c = 0; c < record.size(); ++c) {
+            const SpreadsheetCell& cell = record[c];
+            const lxw_col_t col = lxw_col_t(c);
+            switch (cell.kind) {
+            case SpreadsheetCell::Kind::Empty:
+                break;
+            case SpreadsheetCell::Kind::Number:
+                if (std::isfinite(cell.number)) // NaN and infinity have no cell representation
+                    check(worksheet_write_number(sheet, row, col, cell.number, nullptr), path, row, col);
+                break;
+            case SpreadsheetCell::Kind::Text:
+                if (!cell.text.isEmpty()) {
+                    utf8 = cell.text.toUtf8();
+                    check(worksheet_write_string(sheet, row, col, utf8.constData(), nullptr), path, row, col);
+                }
+                break;
+            }
+        }
+    }
+
+    lxw_workbook* workbook = guard.workbook;
+    guard.workbook = nullptr; // workbook_close frees it whatever the outcome
+    const lxw_error closeError = workbook_close(workbook);
+    if (closeError != LXW_NO_ERROR)
+        failLxw(path, closeError);
+
+    std::error_code renameError;
+    std::filesystem::rename(fsPath(guard.temporaryPath), fsPath(path), renameError);
+    if (renameError)
+        fail(path, QStringLiteral("не удалось переименовать готовый файл: %1")
+                       .arg(QString::fromLocal8Bit(renameError.message())));
+    guard.committed = true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small building blocks shared by the two directory views, so both look alike.
+namespace ViewParts {
+
+// The view's heading, centred, in the larger heading font of the theme.
+QLabel* heading(const QString& text, QWidget* parent);
+// A white framed panel with the given object name.
+QFrame* panel(const QString& name, QWidget* parent);
+// A panel's own title line.
+QLabel* panelTitle(const QString& text, QWidget* parent);
+// A 137 × 35 button with one of the program's icons.
+// A button with one of the program's icons.
+QPushButton* iconButton(const QString& name, int icon, const QString& text, QWidget* parent);
+
+// The same, 137 × 35 as the directories' buttons are.
+QPushButton* button(const QString& name, const QString& text, int icon, QWidget* parent);
+// An entry field of a fixed width.
+QLineEdit* edit(const QString& name, int width, QWidget* parent);
+// A label that names `buddy` for the keyboard and for assistive technology.
+QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent);
+// Rules for the panels of both views, set on the view.
+
+} // namespace ViewParts

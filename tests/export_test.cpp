@@ -1,0 +1,294 @@
+// The report's export: staging the rows as the grid shows them, the workbook read back, the
+// file names, and what the user is told when saving or opening fails.
+#include "GuiDriver.h"
+#include "TestDatabase.h"
+#include "XlsxReader.h"
+#include "app/Program.h"
+#include "data/TDataModule3.h"
+#include "report/DesktopSpreadsheetHandOver.h"
+#include "report/SpreadsheetStaging.h"
+#include "report/TForm4.h"
+#include "ui/DatasetTableModel.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace GuiDriver;
+
+namespace {
+
+const QString headName = QStringLiteral("Руководитель Тестовый");
+const QString headPassword = QStringLiteral("head");
+
+// Saves like the program does, into a folder of the test's own, and records what it was asked
+// to open instead of starting a spreadsheet program.
+class RecordingHandOver : public DesktopSpreadsheetHandOver {
+public:
+    RecordingHandOver(const QString& folder, bool opens) : DesktopSpreadsheetHandOver(folder), opens_(opens) {}
+    bool open(const QString& path) override {
+        opened << path;
+        return opens_;
+    }
+    QStringList opened;
+
+private:
+    bool opens_;
+};
+
+// The grid's texts: the titles, then every row.
+QList<QStringList> gridTexts(DbGrid* grid) {
+    QAbstractItemModel* model = grid->model();
+    QList<QStringList> rows;
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    rows << titles;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->index(r, c).data().toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QList<int> marks(int count, int mark) {
+    return QList<int>(count, mark);
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<QTemporaryDir> out_;
+    RecordingHandOver* handOver_ = nullptr;
+
+    TForm4* form() const { return program_->Form4; }
+    Dataset* report() const { return program_->DataModule3->ADOQuery14; }
+
+    // The window opened as the menu command prepares it, shown without a modal loop, with
+    // exports going to a fresh folder.
+    void openReport(bool opens = true) {
+        out_ = std::make_unique<QTemporaryDir>();
+        auto handOver = std::make_unique<RecordingHandOver>(out_->path(), opens);
+        handOver_ = handOver.get();
+        form()->setSpreadsheetHandOver(std::move(handOver));
+        form()->prepareReport();
+        form()->show();
+    }
+
+    void chooseYear(const QString& year) {
+        DbLookupComboBox* years = form()->sDBLookupComboBox1;
+        years->chooseRow(years->findText(year));
+    }
+
+    QStringList savedFiles() const { return QDir(out_->path()).entryList(QDir::Files | QDir::Hidden); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        initTestApplication();
+        QLocale::setDefault(QLocale(QLocale::Russian));
+        db_ = std::make_unique<TestDatabase>();
+        TestDatabase& db = *db_;
+        db.addUser(headName, headPassword, false, false, true);
+        db.addYear("2024/2025");
+        db.addYear("2025/2026");
+        db.addYear("2026/2027");
+        db.addSubject("Математика");
+        db.addDirection("Исследовательское");
+        const qint64 tutor = db.addUser("Петров Сергей", "t", true);
+        const qint64 expert1 = db.addUser("Эксперт Первый", "e", false, true);
+        const qint64 expert2 = db.addUser("Эксперт Второй", "e", false, true);
+
+        const qint64 assessed = db.addProject("Оценённый", db.addStudent("Иванов Иван"), tutor, 1);
+        db.setTutorMarks(assessed, marks(27, 2));
+        QList<int> first = marks(10, 2), second = marks(10, 2);
+        first[0] = 1; // p1 = (1 + 2) / 2
+        db.setExpertMarks(assessed, 1, expert1, first);
+        db.setExpertMarks(assessed, 2, expert2, second);
+        const qint64 oneExpert = db.addProject("Один эксперт", db.addStudent("Сидорова Анна"), tutor, 1);
+        db.setTutorMarks(oneExpert, marks(27, 1));
+        db.setExpertMarks(oneExpert, 1, expert1, marks(10, 1));
+        db.addProject("Зарегистрирован", db.addStudent("Кузнецов Пётр"), tutor, 1);
+        db.addProject("Другой год", db.addStudent("Орлова Ольга"), tutor, 2);
+
+        program_ = std::make_unique<Program>();
+        QCOMPARE(startAndSignIn(*program_, headName, headPassword), Program::Outcome::SignedIn);
+    }
+    void cleanupTestCase() {
+        program_.reset();
+        db_.reset();
+    }
+    void init() { MessageBox::startRecording(); }
+    void cleanup() {
+        QCOMPARE(MessageBox::unansweredQuestions(), 0);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        form()->hide();
+    }
+
+    // The staged table is the grid as shown: its titles and its visible rows, cell for cell,
+    // numbers as numbers written with the user's decimal comma; the grid ends on the last row.
+    void stagingCopiesTheGridAsShown() {
+        openReport();
+        chooseYear("2024/2025");
+        QCOMPARE(report()->recordCount(), 3);
+        const QList<QStringList> grid = gridTexts(form()->sDBGrid1);
+
+        const SpreadsheetTable table = form()->stageSpreadsheet();
+        QList<QStringList> staged{table.titles};
+        for (int r = 0; r < table.rowCount; ++r) {
+            QStringList row;
+            for (const SpreadsheetCell& cell : table.record(r))
+                row << SpreadsheetStaging::cellText(cell);
+            staged << row;
+        }
+        QCOMPARE(staged, grid);
+        QCOMPARE(report()->currentRow(), 2);
+
+        const QList<GridColumn>& columns = form()->sDBGrid1->tableModel()->columns();
+        const auto cellOf = [&](const QString& project, const char* field) {
+            const int row = report()->findRow("proekt.nam", project);
+            for (int c = 0; c < columns.size(); ++c)
+                if (columns[c].field == QLatin1String(field))
+                    return table.record(row)[size_t(c)];
+            return SpreadsheetCell{};
+        };
+        const SpreadsheetCell p1 = cellOf("Оценённый", "p1");
+        QCOMPARE(p1.kind, SpreadsheetCell::Kind::Number);
+        QCOMPARE(p1.number, 1.5);
+        QCOMPARE(SpreadsheetStaging::cellText(p1), "1,5");
+        QCOMPARE(cellOf("Оценённый", "god").kind, SpreadsheetCell::Kind::Text);
+        QCOMPARE(cellOf("Один эксперт", "Выражение2").kind, SpreadsheetCell::Kind::Empty);
+        QCOMPARE(cellOf("Зарегистрирован", "oc1").kind, SpreadsheetCell::Kind::Empty);
+    }
+
+    // "в Excel" saves a workbook of the filtered rows and opens it.
+    void workbookHoldsTheReport() {
+        openReport();
+        chooseYear("2024/2025");
+        const QList<QStringList> grid = gridTexts(form()->sDBGrid1);
+        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+
+        QCOMPARE(handOver_->opened.size(), 1);
+        const QString path = handOver_->opened.first();
+        QVERIFY(
+            QFileInfo(path).fileName().contains(QRegularExpression(R"(^Отчет \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.xlsx$)")));
+        QCOMPARE(savedFiles(), QStringList{QFileInfo(path).fileName()}); // nothing else left behind
+        const XlsxReader book = XlsxReader::load(path);
+        QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+        QCOMPARE(book.rowCount(), 4);
+        QCOMPARE(book.columnCount(), 49);
+
+        for (int r = 0; r < grid.size(); ++r)
+            for (int c = 0; c < 49; ++c) {
+                const QString ref = XlsxReader::columnName(c + 1) + QString::number(r + 1);
+                const QString shown = grid[r][c];
+                // Names, the year and the grade are texts (the grade "5" too); marks and sums numbers.
+                const bool textField = c < 8 || form()->sDBGrid1->fieldOfColumn(c) == "oc1";
+                if (r > 0 && !textField && !shown.isEmpty()) {
+                    const double number = QLocale().toDouble(shown);
+                    QVERIFY2(book.isNumber(ref), qPrintable(ref));
+                    QCOMPARE(book.cellText(ref).toDouble(), number);
+                } else {
+                    QVERIFY2(!book.isNumber(ref), qPrintable(ref));
+                    QCOMPARE(book.cellText(ref), shown);
+                }
+            }
+        QCOMPARE(book.cellText("D1"), "Эксперт");
+        QCOMPARE(book.cellText("E1"), "Эксперт");
+        QCOMPARE(book.cellText("I1"), "1");
+        QCOMPARE(book.cellText("AI1"), "27");
+        QCOMPARE(book.cellText("AK1"), "28");
+        QCOMPARE(book.cellText("AT1"), "37");
+        QCOMPARE(book.cellText("AW1"), "Оценка");
+
+        for (int c = 1; c <= 48; ++c)
+            QVERIFY2(book.hasBorderAllSides(XlsxReader::columnName(c) + "1"), qPrintable(XlsxReader::columnName(c)));
+        QVERIFY(!book.hasBorderAllSides("AW1"));
+        for (const char* ref : {"A1", "AV1", "AW1"})
+            QCOMPARE(book.fillRgb(ref), "C0FFC0");
+        QCOMPARE(book.fillRgb("A2"), QString());
+    }
+
+    void emptyReportGivesTheTitlesAlone() {
+        openReport();
+        chooseYear("2026/2027");
+        QCOMPARE(report()->recordCount(), 0);
+        const QString path = form()->exportToSpreadsheet();
+        QVERIFY(!path.isEmpty());
+        const XlsxReader book = XlsxReader::load(path);
+        QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+        QCOMPARE(book.rowCount(), 1);
+        QCOMPARE(book.cellText("A1"), "ФИО ученика");
+        QCOMPARE(book.cellText("AW1"), "Оценка");
+        QVERIFY(book.hasBorderAllSides("AV1"));
+        QCOMPARE(book.fillRgb("AW1"), "C0FFC0");
+    }
+
+    // Each export is a workbook of its own, even within one second; each holds its own rows.
+    void secondExportMakesSecondFile() {
+        openReport();
+        const QString all = form()->exportToSpreadsheet();
+        chooseYear("2025/2026");
+        const QString second = form()->exportToSpreadsheet();
+        QVERIFY(!all.isEmpty() && !second.isEmpty());
+        QVERIFY(all != second);
+        QCOMPARE(handOver_->opened, (QStringList{all, second}));
+        QCOMPARE(XlsxReader::load(all).rowCount(), 5);
+        QCOMPARE(XlsxReader::load(second).rowCount(), 2);
+        QCOMPARE(XlsxReader::load(second).cellText("B2"), "Другой год");
+    }
+
+    void takenNamesGetACounter() {
+        QTemporaryDir folder;
+        const DesktopSpreadsheetHandOver handOver(folder.path());
+        const QDateTime when(QDate(2025, 3, 7), QTime(9, 5, 4));
+        const QString plain = folder.filePath("Отчет 2025-03-07 09-05-04.xlsx");
+        QCOMPARE(handOver.freePath(when), plain);
+        QFile(plain).open(QIODevice::WriteOnly);
+        QCOMPARE(handOver.freePath(when), folder.filePath("Отчет 2025-03-07 09-05-04 (2).xlsx"));
+        QFile(folder.filePath("Отчет 2025-03-07 09-05-04 (2).xlsx")).open(QIODevice::WriteOnly);
+        QCOMPARE(handOver.freePath(when), folder.filePath("Отчет 2025-03-07 09-05-04 (3).xlsx"));
+    }
+
+    void savedButNotOpenedSaysWhere() {
+        openReport(false);
+        const QString path = form()->exportToSpreadsheet();
+        QVERIFY(QFileInfo::exists(path));
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Information);
+        QCOMPARE(shown.first().text, "Файл отчёта сохранён: " + QDir::toNativeSeparators(path) +
+                                         ". Открыть его не удалось: не найдена программа для работы с таблицами.");
+    }
+
+    void unwritableFolderIsReportedAndNothingOpened() {
+        openReport();
+        // The folder for the reports cannot be made: a file stands in its place.
+        const QString blocked = QDir(out_->path()).filePath("занято");
+        QFile(blocked).open(QIODevice::WriteOnly);
+        form()->setSpreadsheetHandOver(std::make_unique<DesktopSpreadsheetHandOver>(blocked + "/Отчёты"));
+        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        QVERIFY2(shown.first().text.startsWith("Отчёт не сохранён"), qPrintable(shown.first().text));
+        QVERIFY2(shown.first().text.contains("Отчёты"), qPrintable(shown.first().text));
+        QCOMPARE(savedFiles(), QStringList{"занято"});
+    }
+};
+
+QTEST_MAIN(ExportTest)
+#include "export_test.moc"

@@ -1,0 +1,15 @@
+#include "GuiTestCase.h"
+
+#include "GuiDriver.h"
+#include "ui/MessageBox.h"
+
+#include <QTest>
+
+void GuiTestCase::initTestCase() { GuiDriver::initTestApplication(); }
+
+void GuiTestCase::init() { MessageBox::startRecording(); }
+
+void GuiTestCase::cleanup() {
+    QCOMPARE(MessageBox::unansweredQuestions(), 0);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}

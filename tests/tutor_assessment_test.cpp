@@ -1,0 +1,271 @@
+// The tutor's assessment through its view: which projects are listed, where each of the 27
+// marks is stored, and when nothing is stored.
+#include "GuiDriver.h"
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "app/Program.h"
+#include "assessment/TutorAssessmentView.h"
+#include "data/TDataModule3.h"
+#include "ui/DbGrid.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace GuiDriver;
+
+namespace {
+
+// The drop-downs of each tab, top to bottom; the k-th of tab t stores into column i<t>_<k>.
+const QList<QList<int>> comboNumbers{
+    {1, 2, 3, 4, 5, 6, 7, 8},
+    {16, 17, 18, 19, 20, 21, 22, 23},
+    {15, 14, 13, 12, 11, 10, 9},
+    {27, 26, 25, 24},
+};
+
+struct Mark {
+    QString combo;
+    QString column;
+    int tab;
+};
+
+QList<Mark> allMarks() {
+    QList<Mark> marks;
+    for (int t = 0; t < comboNumbers.size(); ++t)
+        for (int k = 0; k < comboNumbers[t].size(); ++k)
+            marks.append({QStringLiteral("sComboBox%1").arg(comboNumbers[t][k]),
+                          QStringLiteral("i%1_%2").arg(t + 1).arg(k + 1), t});
+    return marks;
+}
+
+QString columnsSum() {
+    QStringList columns;
+    for (const Mark& mark : allMarks())
+        columns << mark.column;
+    return columns.join('+');
+}
+
+const QString notAll = QStringLiteral("Оценены не все критерии. Проверьте!");
+
+struct Session {
+    TestDatabase db{TestDatabase::Content::Reference};
+    qint64 tutor = db.addUser("Смирнова Анна Петровна", "t1", true);
+    qint64 otherTutor = db.addUser("Кузнецов Олег Иванович", "t2", true);
+    qint64 student = db.addStudent("Петров Пётр");
+    Program program;
+    TutorAssessmentView* view = nullptr;
+
+    bool open() {
+        if (startAndSignIn(program, "Смирнова Анна Петровна", "t1") != Program::Outcome::SignedIn)
+            return false;
+        program.Form1->N8->trigger();
+        view = program.Form1->findChild<TutorAssessmentView*>("sPanel6");
+        return view && view->isVisible();
+    }
+    QComboBox* combo(const QString& name) const { return view->findChild<QComboBox*>(name); }
+    void chooseAll(int item) {
+        for (const Mark& mark : allMarks())
+            combo(mark.combo)->setCurrentIndex(item);
+    }
+    // "Оценить" is on the last tab.
+    void assess() {
+        view->sPageControl1->setCurrentIndex(3);
+        view->sBitBtn6->click();
+    }
+    QStringList listed() const {
+        QStringList topics;
+        QAbstractItemModel* model = view->sDBGrid4->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            topics << model->index(r, 0).data().toString();
+        return topics;
+    }
+    QVariant stored(const QString& column, qint64 project) {
+        return db.scalar("select " + column + " from proekt where id=:p", {{"p", project}});
+    }
+};
+
+} // namespace
+
+class TutorAssessmentTest : public GuiTestCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsOnlyTheTutorsUnassessedProjects() {
+        Session s;
+        s.db.addProject("Своя тема", s.student, s.tutor);
+        s.db.addProject("Чужая тема", s.student, s.otherTutor);
+        const qint64 done = s.db.addProject("Оценённая тема", s.student, s.tutor);
+        s.db.setTutorMarks(done, QList<int>(27, 1));
+        s.db.addProject("Вторая своя тема", s.student, s.tutor, 2, 2, 2);
+        QVERIFY(s.open());
+        QCOMPARE(s.listed(), QStringList({"Своя тема", "Вторая своя тема"}));
+        screenshot(s.program.Form1.get(), "tutor_assessment");
+        s.view->sPageControl1->setCurrentIndex(3);
+        screenshot(s.view, "tutor_assessment_tab4");
+        s.view->sPageControl1->setCurrentIndex(1);
+        screenshot(s.view, "tutor_assessment_tab2");
+    }
+
+    // Each round gives criterion n the n-th digit of its place in base 3: over the three rounds
+    // any two criteria get different marks at least once, so a swapped pair fails a round.
+    void everyMarkGoesToItsColumn_data() {
+        QTest::addColumn<int>("digit");
+        QTest::newRow("units") << 0;
+        QTest::newRow("threes") << 1;
+        QTest::newRow("nines") << 2;
+    }
+    void everyMarkGoesToItsColumn() {
+        QFETCH(int, digit);
+        Session s;
+        const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
+        QVERIFY(s.open());
+        const QList<Mark> marks = allMarks();
+        int power = 1;
+        for (int d = 0; d < digit; ++d)
+            power *= 3;
+        int previousTop = -1;
+        for (int n = 0; n < marks.size(); ++n) {
+            QWidget* page = s.view->sPageControl1->widget(marks[n].tab);
+            auto* combo = page->findChild<QComboBox*>(marks[n].combo);
+            QVERIFY2(combo, qPrintable(marks[n].combo));
+            // Top to bottom in the listed order on its tab.
+            if (n > 0 && marks[n - 1].tab == marks[n].tab)
+                QVERIFY2(combo->y() > previousTop, qPrintable(marks[n].combo));
+            previousTop = combo->y();
+            combo->setCurrentIndex(n / power % 3 + 1);
+        }
+
+        s.assess();
+
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(s.stored("oc_t", project).toInt(), 1);
+        for (int n = 0; n < marks.size(); ++n) {
+            const QVariant value = s.stored(marks[n].column, project);
+            QVERIFY2(!value.isNull() && value.toInt() == n / power % 3,
+                     qPrintable(marks[n].combo + " -> " + marks[n].column));
+        }
+        QVERIFY(!s.view->isVisible());
+        QVERIFY(s.listed().isEmpty());
+    }
+
+    void criteriaAreLabelled() {
+        Session s;
+        QVERIFY(s.open());
+        const QList<QLabel*> labels = s.view->findChildren<QLabel*>();
+        const auto textOf = [&](const QString& combo) {
+            for (QLabel* label : labels)
+                if (label->buddy() == s.combo(combo))
+                    return label->text();
+            return QString();
+        };
+        QCOMPARE(textOf("sComboBox13"), QStringLiteral("Прогнозирование"));
+        QCOMPARE(textOf("sComboBox27"), QStringLiteral("Актуальность проекта"));
+        QCOMPARE(textOf("sComboBox14"), QStringLiteral("Планирование "));
+        for (const Mark& mark : allMarks()) {
+            QVERIFY2(!textOf(mark.combo).isEmpty(), qPrintable(mark.combo));
+            QCOMPARE(s.combo(mark.combo)->accessibleName(), textOf(mark.combo));
+            QCOMPARE(s.combo(mark.combo)->count(), 4);
+        }
+    }
+
+    void sameMarkEverywhere_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("total");
+        QTest::newRow("all zero") << 1 << 0;
+        QTest::newRow("all two") << 3 << 54;
+    }
+    void sameMarkEverywhere() {
+        QFETCH(int, item);
+        QFETCH(int, total);
+        Session s;
+        const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
+        QVERIFY(s.open());
+        s.chooseAll(item);
+        s.assess();
+        QCOMPARE(s.stored(columnsSum(), project).toInt(), total);
+    }
+
+    void anyUnchosenCriterionStoresNothing_data() {
+        QTest::addColumn<QString>("unchosen");
+        QTest::newRow("tab 1") << "sComboBox1";
+        QTest::newRow("tab 2") << "sComboBox23";
+        QTest::newRow("tab 3") << "sComboBox13";
+        QTest::newRow("tab 4") << "sComboBox24";
+    }
+    void anyUnchosenCriterionStoresNothing() {
+        QFETCH(QString, unchosen);
+        Session s;
+        const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
+        QVERIFY(s.open());
+        s.chooseAll(2);
+        s.combo(unchosen)->setCurrentIndex(0);
+
+        s.assess();
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, notAll);
+        QCOMPARE(s.stored("oc_t", project).toInt(), 0);
+        QVERIFY(s.stored("i1_1", project).isNull());
+        QVERIFY(s.view->isVisible());
+        QCOMPARE(s.view->sPageControl1->currentIndex(), 3);
+        for (const Mark& mark : allMarks())
+            QCOMPARE(s.combo(mark.combo)->currentIndex(), mark.combo == unchosen ? 0 : 2);
+        QCOMPARE(s.listed(), QStringList{"Тема"});
+    }
+
+    void reopeningResetsTabAndChoices() {
+        Session s;
+        s.db.addProject("Тема", s.student, s.tutor);
+        QVERIFY(s.open());
+        s.chooseAll(3);
+        s.view->sPageControl1->setCurrentIndex(2);
+        s.view->sBitBtn9->click();
+        QVERIFY(!s.view->isVisible());
+        QCOMPARE(s.combo("sComboBox9")->currentIndex(), 3); // closing keeps the choices
+
+        s.program.Form1->N8->trigger();
+
+        QVERIFY(s.view->isVisible());
+        QCOMPARE(s.view->sPageControl1->currentIndex(), 0);
+        for (const Mark& mark : allMarks())
+            QCOMPARE(s.combo(mark.combo)->currentIndex(), 0);
+    }
+
+    void emptyListHasNothingToAssess() {
+        Session s;
+        QVERIFY(s.open());
+        s.chooseAll(2);
+        s.assess();
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Нет проектов для оценки."));
+        QVERIFY(s.view->isVisible());
+    }
+
+    // Another copy of the program stores the assessment after this one read the list.
+    void assessedMeanwhileIsNotOverwritten() {
+        Session s;
+        const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
+        QVERIFY(s.open());
+        s.db.setTutorMarks(project, QList<int>(27, 1));
+        s.chooseAll(3);
+
+        s.assess();
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains("уже оценён"), qPrintable(shown[0].text));
+        QCOMPARE(s.stored(columnsSum(), project).toInt(), 27);
+        QVERIFY(s.listed().isEmpty());
+    }
+};
+
+QTEST_MAIN(TutorAssessmentTest)
+#include "tutor_assessment_test.moc"

@@ -1,0 +1,303 @@
+// The users directory through the real widgets: adding, deleting, the card's in-place edit.
+#include "GuiDriver.h"
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "app/Program.h"
+#include "data/TDataModule3.h"
+#include "directories/UsersView.h"
+#include "ui/DbCheckBox.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/MessageBox.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace GuiDriver;
+
+namespace {
+
+const QString admin = QStringLiteral("Администратор");
+
+// A started program signed in as the standard administrator, with the users view open.
+struct UsersFixture {
+    TestDatabase db{TestDatabase::Content::Reference};
+    Program program;
+    UsersView* view = nullptr;
+
+    bool open() {
+        if (startAndSignIn(program, admin, QStringLiteral("admin")) != Program::Outcome::SignedIn)
+            return false;
+        program.Form1->N2->trigger();
+        view = qobject_cast<UsersView*>(program.Form1->sPanel1);
+        return view && view->isVisible();
+    }
+    Dataset* users() const { return program.DataModule3->ADOQuery1; }
+    qint64 count(const QString& fio) {
+        return db.scalar(QStringLiteral("select count(*) from spr where fio=:p1"), {{"p1", fio}}).toLongLong();
+    }
+    qint64 total() { return db.scalar(QStringLiteral("select count(*) from spr")).toLongLong(); }
+    // Clicks the list's row showing that name, as a user does; true when it became current.
+    bool choose(const QString& fio) {
+        const int row = users()->findRow(QStringLiteral("fio"), fio);
+        if (row < 0)
+            return false;
+        const QRect cell = view->sDBGrid1->visualRect(view->sDBGrid1->model()->index(row, 0));
+        QTest::mouseClick(view->sDBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        return users()->text(QStringLiteral("fio")) == fio;
+    }
+    QString errorShown() {
+        const auto shown = MessageBox::takeShown();
+        return shown.size() == 1 && shown[0].kind == MessageBox::Kind::Error ? shown[0].text : QString();
+    }
+};
+
+} // namespace
+
+class UsersTest : public GuiTestCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void viewShowsListAndCardOfTheSignedInUser() {
+        UsersFixture f;
+        f.db.addUser("Борисов Борис", "b", false, false, false, false, "Учитель");
+        QVERIFY(f.open());
+        QAbstractItemModelTester tester(f.view->sDBGrid1->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(f.view->geometry(), TForm1::viewArea());
+        QCOMPARE(f.view->sDBGrid1->model()->rowCount(), 2);
+        QCOMPARE(f.view->sDBGrid1->columnWidth(0), 328);
+        QCOMPARE(f.view->sDBGrid1->columnWidth(1), 223);
+        QCOMPARE(f.view->sDBGrid1->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(f.view->sDBEdit1->text(), admin);
+        QVERIFY(f.view->sDBCheckBox4->isChecked());
+        QCOMPARE(f.view->sDBEdit2->displayText(), QStringLiteral("*****"));
+        QCOMPARE(f.view->sEdit2->echoMode(), QLineEdit::Normal);
+        screenshot(f.program.Form1.get(), "users_view");
+    }
+
+    void tabReachesEveryControlInOrder() {
+        UsersFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(tabOrder(f.view, f.view->sDBGrid1).join(' '), QStringLiteral("sDBGrid1 sDBEdit1 sDBCheckBox1 sDBCheckBox2 sDBCheckBox3 "
+                                                   "sDBCheckBox4 sDBEdit2 sBitBtn11 sEdit1 sEdit2 sEdit3 sCheckBox1 "
+                                                   "sCheckBox2 sCheckBox3 sCheckBox4 sBitBtn1 sBitBtn2"));
+    }
+
+    // Only an empty field stops the addition, silently; blanks count as filled in.
+    void addNeedsNameAndPassword_data() {
+        QTest::addColumn<QString>("fio");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("both given") << "Иванов Иван"
+                                    << "secret" << true;
+        QTest::newRow("blank name") << "   "
+                                    << "secret" << true;
+        QTest::newRow("blank password") << "Иванов Иван"
+                                        << " " << true;
+        QTest::newRow("empty name") << ""
+                                    << "secret" << false;
+        QTest::newRow("empty password") << "Иванов Иван"
+                                        << "" << false;
+    }
+    void addNeedsNameAndPassword() {
+        QFETCH(QString, fio);
+        QFETCH(QString, password);
+        QFETCH(bool, added);
+        UsersFixture f;
+        QVERIFY(f.open());
+        f.view->sEdit1->setText(fio);
+        f.view->sEdit2->setText(password);
+        f.view->sBitBtn1->click();
+        QCOMPARE(f.total(), qint64(added ? 2 : 1));
+        QCOMPARE(f.users()->recordCount(), added ? 2 : 1);
+        if (added)
+            QCOMPARE(f.db.scalar("select pass from spr where fio=:p1", {{"p1", fio}}).toString(), password);
+        QCOMPARE(f.view->sEdit1->text(), added ? QString() : fio);
+        QCOMPARE(f.view->sEdit2->text(), added ? QString() : password);
+    }
+
+    void addKeepsPositionAndRolesAndShowsFirstRow() {
+        UsersFixture f;
+        QVERIFY(f.open());
+        f.view->sEdit1->setText("Яковлев Яков");
+        f.view->sEdit2->setText("pw");
+        f.view->sEdit3->setText("Учитель истории");
+        f.view->sCheckBox1->click();
+        f.view->sCheckBox3->click();
+        QTest::keyClick(f.view->sEdit2, Qt::Key_Return); // Enter adds, as "Добавить" does
+
+        const Params who{{"p1", "Яковлев Яков"}};
+        QCOMPARE(
+            f.db.scalar("select pass || '|' || dolg || '|' || pr_t || pr_e || pr_d || pr_a from spr where fio=:p1", who)
+                .toString(),
+            QStringLiteral("pw|Учитель истории|1010"));
+        QCOMPARE(f.users()->currentRow(), 0);
+        QCOMPARE(f.view->sDBEdit1->text(), admin);
+        QCOMPARE(f.view->sEdit3->text(), QStringLiteral("Учитель истории"));
+        QVERIFY(f.view->sCheckBox1->isChecked() && !f.view->sCheckBox2->isChecked());
+        QVERIFY(f.view->sCheckBox3->isChecked() && !f.view->sCheckBox4->isChecked());
+    }
+
+    void sameNameTwiceMakesTwoUsers() {
+        UsersFixture f;
+        QVERIFY(f.open());
+        for (int i = 0; i < 2; ++i) {
+            f.view->sEdit1->setText("Петров Пётр");
+            f.view->sEdit2->setText("p");
+            f.view->sBitBtn1->click();
+        }
+        QCOMPARE(f.count("Петров Пётр"), qint64(2));
+        QCOMPARE(f.view->sDBGrid1->model()->rowCount(), 3);
+    }
+
+    // Too long a name is refused by the database with a clear message; nothing is stored and
+    // what was typed stays for correcting.
+    void nameLengthLimit_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("255") << 255 << true;
+        QTest::newRow("256") << 256 << false;
+    }
+    void nameLengthLimit() {
+        QFETCH(int, length);
+        QFETCH(bool, added);
+        UsersFixture f;
+        QVERIFY(f.open());
+        const QString fio(length, QChar(u'Ж'));
+        f.view->sEdit1->setText(fio);
+        f.view->sEdit2->setText("p");
+        f.view->sBitBtn1->click();
+        QCOMPARE(f.count(fio), qint64(added ? 1 : 0));
+        if (!added) {
+            QVERIFY(f.errorShown().contains(QStringLiteral("длиннее 255 символов")));
+            QCOMPARE(f.view->sEdit1->text(), fio);
+            QCOMPARE(f.view->sEdit2->text(), QStringLiteral("p"));
+        }
+    }
+
+    void deleteAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Нет keeps everything") << false;
+        QTest::newRow("Да deletes and refreshes") << true;
+    }
+    void deleteAsksFirst() {
+        QFETCH(bool, yes);
+        UsersFixture f;
+        f.db.addUser("Яшин Лев", "l");
+        QVERIFY(f.open());
+        QVERIFY(f.choose("Яшин Лев"));
+        MessageBox::queueAnswer(yes);
+        f.view->sBitBtn11->click();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Вы уверены, что хотите удалить пользователя?"));
+        QCOMPARE(f.count("Яшин Лев"), qint64(yes ? 0 : 1));
+        QCOMPARE(f.users()->recordCount(), yes ? 1 : 2);
+        QCOMPARE(f.view->sDBEdit1->text(), yes ? admin : QStringLiteral("Яшин Лев"));
+    }
+
+    void cardEditIsWrittenWhenAnotherRowIsChosen() {
+        UsersFixture f;
+        f.db.addUser("Тьютеров Тимур", "t");
+        QVERIFY(f.open());
+        QVERIFY(f.choose("Тьютеров Тимур"));
+        f.view->sDBCheckBox1->click();
+        QCOMPARE(f.db.scalar("select pr_t from spr where fio='Тьютеров Тимур'").toInt(), 0); // still pending
+        QVERIFY(f.choose(admin));
+        QCOMPARE(f.db.scalar("select pr_t from spr where fio='Тьютеров Тимур'").toInt(), 1);
+
+        // The edited user's next sign-in gets the tutor's menus.
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютеров Тимур", "t"); });
+        f.program.Form1->N11->trigger();
+        QVERIFY(f.program.Form1->N3->isVisible());
+        QVERIFY(!f.program.Form1->N2->isVisible());
+    }
+
+    // A pending card edit is not lost when the view goes away.
+    void pendingCardEditIsWrittenWhenTheViewCloses_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Закрыть") << "close";
+        QTest::newRow("another view") << "students";
+    }
+    void pendingCardEditIsWrittenWhenTheViewCloses() {
+        QFETCH(QString, how);
+        UsersFixture f;
+        QVERIFY(f.open());
+        f.view->sEdit1->setText("Новиков");
+        f.view->sEdit2->setText("n");
+        f.view->sEdit3->setText("Завуч");
+        f.view->sDBEdit2->selectAll();
+        QTest::keyClicks(f.view->sDBEdit2, "changed");
+        QVERIFY(f.users()->hasPendingEdit());
+        if (how == "close")
+            f.view->sBitBtn2->click();
+        else
+            f.program.Form1->N4->trigger();
+        QVERIFY(!f.view->isVisible());
+        QCOMPARE(f.db.scalar("select pass from spr where fio=:p1", {{"p1", admin}}).toString(),
+                 QStringLiteral("changed"));
+        if (how == "close") { // "Закрыть" empties name and password only
+            QCOMPARE(f.view->sEdit1->text(), QString());
+            QCOMPARE(f.view->sEdit2->text(), QString());
+            QCOMPARE(f.view->sEdit3->text(), QStringLiteral("Завуч"));
+        }
+    }
+
+    void referencedUserIsNotDeleted() {
+        UsersFixture f;
+        const qint64 tutor = f.db.addUser("Тьютеров Тимур", "t", true);
+        f.db.addProject("Проект", f.db.addStudent("Учеников Устин"), tutor);
+        QVERIFY(f.open());
+        QVERIFY(f.choose("Тьютеров Тимур"));
+        MessageBox::queueAnswer(true);
+        f.view->sBitBtn11->click();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, MessageBox::Kind::Error);
+        QVERIFY(shown[1].text.startsWith(
+            QStringLiteral("Запись не удалена: на неё ссылаются зарегистрированные проекты.")));
+        QCOMPARE(f.count("Тьютеров Тимур"), qint64(1));
+        QCOMPARE(f.users()->recordCount(), 2);
+        QCOMPARE(f.users()->value("id").toLongLong(), tutor);
+    }
+
+    void ownRowCanBeDeletedAndTheSessionGoesOn() {
+        UsersFixture f;
+        f.db.addUser("Второй Админ", "x", false, false, false, true);
+        QVERIFY(f.open());
+        const qint32 signedIn = f.program.state.id_t;
+        QCOMPARE(f.users()->value("id").toInt(), signedIn); // the card shows the signed-in user
+        MessageBox::queueAnswer(true);
+        f.view->sBitBtn11->click();
+        MessageBox::takeShown();
+        QCOMPARE(f.count(admin), qint64(0));
+        QCOMPARE(f.program.state.id_t, signedIn);
+        QVERIFY(f.program.Form1->C1->isVisible());
+    }
+
+    void pendingEditOfTheDeletedUserIsDiscarded() {
+        UsersFixture f;
+        f.db.addUser("Удалов Ульян", "u");
+        QVERIFY(f.open());
+        QVERIFY(f.choose("Удалов Ульян"));
+        QTest::keyClicks(f.view->sDBEdit1, " (edited)");
+        QVERIFY(f.users()->hasPendingEdit());
+        MessageBox::queueAnswer(true);
+        f.view->sBitBtn11->click();
+        QCOMPARE(MessageBox::takeShown().size(), 1); // the question only, no error
+        QVERIFY(!f.users()->hasPendingEdit());
+        QCOMPARE(f.total(), qint64(1));
+        QCOMPARE(f.view->sDBEdit1->text(), admin);
+    }
+};
+
+QTEST_MAIN(UsersTest)
+#include "users_test.moc"
