@@ -44,5 +44,6 @@ Program::Outcome Program::start() {
     if (!state.f)
         return Outcome::Ended;
     Form1->show();
+    Form1->activateWindow(); // keys go to the main window once the sign-in has closed
     return Outcome::SignedIn;
 }

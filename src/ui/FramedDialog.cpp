@@ -2,6 +2,8 @@
 
 #include "CaptionBar.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 FramedDialog::FramedDialog(const QString& title, bool closeBox, QWidget* parent)
@@ -22,4 +24,22 @@ FramedDialog::FramedDialog(const QString& title, bool closeBox, QWidget* parent)
 void FramedDialog::setFixedClientSize(int width, int height) {
     client_->setFixedSize(width, height);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FramedDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (isMaximized())
+        return;
+    // A frameless window gets no placement from the window manager: it is placed here.
+    const QWidget* parent = parentWidget();
+    QRect area;
+    if (placement_ == Placement::ParentCentre && parent && parent->isVisible())
+        area = parent->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
 }

@@ -15,7 +15,15 @@ public:
     CaptionBar* captionBar() const { return caption_; }
     void setFixedClientSize(int width, int height);
 
+    // Where the window appears when shown: centred on the screen (the default) or over its parent.
+    enum class Placement { ScreenCentre, ParentCentre };
+    void setPlacement(Placement placement) { placement_ = placement; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     CaptionBar* caption_;
     QWidget* client_;
+    Placement placement_ = Placement::ScreenCentre;
 };

@@ -37,6 +37,7 @@ TForm5::TForm5(QWidget* parent) : FramedDialog(QStringLiteral(" О програ�
     setObjectName(QStringLiteral("Form5"));
     setModal(true);
     setFixedClientSize(631, 366);
+    setPlacement(Placement::ParentCentre);
     QWidget* c = clientArea();
     const QFont normal = Theme::font(16);
     const QFont bold = Theme::font(16, true);
