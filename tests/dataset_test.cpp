@@ -164,6 +164,18 @@ private Q_SLOTS:
         QCOMPARE(column(users, "fio"), QStringList({"Борис", "анна", "Вера", "Алла"}));
     }
 
+    void namesInRussianAlphabeticalOrder() {
+        TestDatabase db;
+        for (const char* name : {"Ёлкин", "Яковлев", "иванов", "Абрамов", "Егоров", "Борисов"})
+            db.addStudent(QString::fromUtf8(name));
+        TDataModule3 module(DatabaseFile::openExisting());
+        const QStringList expected{"Абрамов", "Борисов", "Егоров", "Ёлкин", "иванов", "Яковлев"};
+        QCOMPARE(column(*module.ADOQuery3, "fio"), expected); // the database's order
+        module.ADOQuery3->setSort("god_r");
+        module.ADOQuery3->setSort("fio");
+        QCOMPARE(column(*module.ADOQuery3, "fio"), expected); // a title click agrees
+    }
+
     void editIsPostedWhenTheRowIsLeftOrAtRequery() {
         TestDatabase db;
         const qint64 first = db.addUser("Первый", "1");

@@ -161,6 +161,40 @@ private Q_SLOTS:
         QCOMPARE(f.db.scalar("select count(*) from spr where fio='Борисов Борис Борисович'").toInt(), 1);
     }
 
+    void hiddenOverviewTakesNoFocus() {
+        Fixture f;
+        QCOMPARE(f.form->sDBGrid3->focusPolicy(), Qt::StrongFocus);
+        f.form->N2->trigger();
+        QCOMPARE(f.form->sDBGrid3->focusPolicy(), Qt::NoFocus); // covered by the users view
+        f.form->N7->trigger();
+        QCOMPARE(f.form->sDBGrid3->focusPolicy(), Qt::StrongFocus); // the box leaves it in sight
+        f.form->N4->trigger();
+        f.form->visibleView()->closeView();
+        QCOMPARE(f.form->sDBGrid3->focusPolicy(), Qt::StrongFocus);
+    }
+
+    void editThatCannotBeWrittenAtTheEnd_data() {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("stay") << false;
+        QTest::newRow("leave without it") << true;
+    }
+    void editThatCannotBeWrittenAtTheEnd() {
+        QFETCH(bool, leave);
+        Fixture f;
+        f.program.DataModule3->ADOQuery1->setFieldValue("fio", QString(256, QChar(u'я')));
+        MessageBox::queueAnswer(true);  // leave the program
+        MessageBox::queueAnswer(leave); // without the edit?
+        f.form->N1->trigger();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[1].kind, MessageBox::Kind::Error);
+        QVERIFY(shown[2].text.contains("Выйти без их сохранения?"));
+        QCOMPARE(f.form->isVisible(), !leave);
+        QCOMPARE(f.program.DataModule3->ADOQuery1->hasPendingEdit(), !leave);
+        if (!leave)
+            f.program.DataModule3->ADOQuery1->cancelEdit();
+    }
+
     void bothReportItemsOpenTheReport() {
         Fixture f;
         int opened = 0;

@@ -375,6 +375,19 @@ private Q_SLOTS:
         QCOMPARE(form->sDBLookupComboBox1->currentText(), "2024/2025");
     }
 
+    void keyboardReachesEveryControl() {
+        QCOMPARE(tabOrder(shared_->form(), shared_->form()->sEdit1).join(' '),
+                 QStringLiteral("sEdit1 sDBLookupComboBox1 sBitBtn1 sComboBox1 sComboBox2 sComboBox3 sBitBtn2 sDBGrid1"));
+    }
+
+    void gridKeepsItsColumnWhenTheRowMoves() {
+        DbGrid* grid = shared_->form()->sDBGrid1;
+        grid->setCurrentIndex(grid->model()->index(0, 40));
+        shared_->report()->setCurrentRow(1);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), 40);
+    }
+
     void gridDoesNotSortOnTitleClick() {
         TForm4* form = shared_->form();
         const QStringList before = visibleProjects(shared_->report());

@@ -146,6 +146,23 @@ private Q_SLOTS:
         QVERIFY(f.view->sCheckBox3->isChecked() && !f.view->sCheckBox4->isChecked());
     }
 
+    void addWaitsForTheCardEdit() {
+        // The card's edit goes first; one that cannot be written stops the addition, so a
+        // second press after the correction cannot add the same user twice.
+        UsersFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(f.view->sDBEdit1->maxLength(), 255);
+        f.users()->setFieldValue("fio", QString(256, QChar(u'я')));
+        const qint64 before = f.total();
+        f.view->sEdit1->setText("Новый Пользователь");
+        f.view->sEdit2->setText("p");
+        f.view->sBitBtn1->click();
+        QVERIFY(!f.errorShown().isEmpty());
+        QCOMPARE(f.total(), before);
+        QCOMPARE(f.view->sEdit1->text(), QStringLiteral("Новый Пользователь"));
+        f.users()->cancelEdit();
+    }
+
     void sameNameTwiceMakesTwoUsers() {
         UsersFixture f;
         QVERIFY(f.open());

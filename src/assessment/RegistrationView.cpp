@@ -1,5 +1,7 @@
 #include "RegistrationView.h"
 
+#include "ui/ViewParts.h"
+
 #include "app/SignInState.h"
 #include "data/Clock.h"
 #include "data/TDataModule3.h"
@@ -30,14 +32,6 @@ QLabel* rowLabel(const QString& text, int y, QWidget* parent) {
     label->setGeometry(labelX, y, inputX - labelX - 8, inputHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
-}
-
-QPushButton* button(const char* name, int icon, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(sAlphaImageList1::icon(icon), text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -78,10 +72,10 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, SignInState& state,
     topicLabel->setBuddy(sMemo1);
 
     const int buttonsY = memoY + 65 + 26;
-    sBitBtn5 = button("sBitBtn5", sAlphaImageList1::plus_circle, QStringLiteral("Зарегистрировать"), this);
+    sBitBtn5 = ViewParts::iconButton(QStringLiteral("sBitBtn5"), sAlphaImageList1::plus_circle, QStringLiteral("Зарегистрировать"), this);
     sBitBtn5->setGeometry(inputX, buttonsY, 200, 38);
     connect(sBitBtn5, &QPushButton::clicked, this, &RegistrationView::sBitBtn5Click);
-    sBitBtn4 = button("sBitBtn4", sAlphaImageList1::cross_circle, QStringLiteral("Закрыть"), this);
+    sBitBtn4 = ViewParts::iconButton(QStringLiteral("sBitBtn4"), sAlphaImageList1::cross_circle, QStringLiteral("Закрыть"), this);
     sBitBtn4->setGeometry(inputX + inputWidth - 140, buttonsY, 140, 38);
     connect(sBitBtn4, &QPushButton::clicked, this, &RegistrationView::sBitBtn4Click);
 

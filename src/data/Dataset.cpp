@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DbError.h"
+#include "RussianOrder.h"
 
 #include <algorithm>
 
@@ -245,7 +246,8 @@ void Dataset::rebuildVisible() {
     const ColumnStore& store = table_.columns[static_cast<size_t>(column)];
     const bool edited = pendingRow_ >= 0 || !postedValues_.isEmpty();
     if (store.kind() == ColumnStore::Kind::Text || edited) {
-        // Compare case-folded copies once made, rather than folding on every comparison.
+        // Compare folded keys made once, rather than folding on every comparison; names equal
+        // under folding keep a fixed order by their exact text.
         std::vector<QString> keys(static_cast<size_t>(rows));
         std::vector<char> nulls(static_cast<size_t>(rows), 0);
         for (int row : visible_) {
@@ -253,8 +255,7 @@ void Dataset::rebuildVisible() {
             if (edited ? v.isNull() : store.isNull(row))
                 nulls[static_cast<size_t>(row)] = 1;
             else
-                keys[static_cast<size_t>(row)] =
-                    (edited ? v.toString() : store.textView(row).toString()).toCaseFolded();
+                keys[static_cast<size_t>(row)] = edited ? v.toString() : store.textView(row).toString();
         }
         const bool numeric = store.kind() != ColumnStore::Kind::Text;
         std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
@@ -263,7 +264,7 @@ void Dataset::rebuildVisible() {
                 return nulls[ua] > nulls[ub];
             if (numeric)
                 return keys[ua].toDouble() < keys[ub].toDouble();
-            return keys[ua] < keys[ub];
+            return RussianOrder::compare(keys[ua], keys[ub]) < 0;
         });
     } else {
         std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {

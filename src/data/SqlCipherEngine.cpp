@@ -1,6 +1,7 @@
 #include "SqlCipherEngine.h"
 
 #include "DbError.h"
+#include "RussianOrder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -29,6 +30,12 @@ DbError::Kind kindOf(int code, const QString& text) {
     default:
         return DbError::Kind::General;
     }
+}
+
+// The collation "RU": Russian alphabetical order for the lists the program sorts by name.
+int compareRussian(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return RussianOrder::compare(QStringView(static_cast<const QChar*>(a), lengthA / 2),
+                                 QStringView(static_cast<const QChar*>(b), lengthB / 2));
 }
 
 class StatementReset {
@@ -61,6 +68,7 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_create_collation(db, "RU", SQLITE_UTF16, nullptr, compareRussian);
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));

@@ -77,14 +77,14 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
         "proekt.nam AS \"proekt.nam\", proekt.dat AS dat, uch.fio AS \"uch.fio\", spr.fio AS \"spr.fio\", "
         "napr.nam AS \"napr.nam\", disc.nam AS \"disc.nam\", god.god AS god");
 
-    ADOQuery1 = select("ADOQuery1", "select * from spr order by fio");
+    ADOQuery1 = select("ADOQuery1", "select * from spr order by fio COLLATE RU");
     ADOQuery1->setUpdateTable("spr", "id");
     ADOQuery2 = statement("ADOQuery2",
                           "INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)");
-    ADOQuery3 = select("ADOQuery3", "select * from uch order by fio");
+    ADOQuery3 = select("ADOQuery3", "select * from uch order by fio COLLATE RU");
     ADOQuery4 = select("ADOQuery4", "select * from god");
-    ADOQuery5 = select("ADOQuery5", "select * from disc order by nam");
-    ADOQuery6 = select("ADOQuery6", "select * from napr order by nam");
+    ADOQuery5 = select("ADOQuery5", "select * from disc order by nam COLLATE RU");
+    ADOQuery6 = select("ADOQuery6", "select * from napr order by nam COLLATE RU");
     ADOQuery7 = statement("ADOQuery7", "Insert into proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
                                        "(:p1,:p2,:p3,:p4,:p5,:p6,:p7)");
     ADOQuery8 = select("ADOQuery8", "SELECT " + projectColumns + "\n" + projectJoin + ";");
@@ -112,9 +112,9 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
                            "p2_8=:p8, p2_9=:p9,p2_10=:p10,id_e2=:p11 where id=:pp and oc_e2=0 and oc_e1=1 "
                            "and id_e1<>:p11");
     ADOQuery14 = select("ADOQuery14", reportSql());
-    ADOQuery15 = select("ADOQuery15", "select * from spr where pr_t=1 order by fio");
-    ADOQuery16 = select("ADOQuery16", "select * from napr order by nam");
-    ADOQuery17 = select("ADOQuery17", "select * from disc order by nam");
+    ADOQuery15 = select("ADOQuery15", "select * from spr where pr_t=1 order by fio COLLATE RU");
+    ADOQuery16 = select("ADOQuery16", "select * from napr order by nam COLLATE RU");
+    ADOQuery17 = select("ADOQuery17", "select * from disc order by nam COLLATE RU");
     ADOQuery18 = statement("ADOQuery18", "INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)");
     ADOQuery19 = statement("ADOQuery19", "delete from spr where id=:p1");
     ADOQuery20 = statement("ADOQuery20", "delete from uch where id=:p1");

@@ -27,8 +27,6 @@ const int gridWidth = 14 + 328 + 223 + 4 + 16; // marker column, both columns, f
 UsersView::UsersView(TDataModule3& dataModule, SignInState& /*state*/, QWidget* parent)
     : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник пользователей"));
-    // A line edit reads its password character once, when it is made: the rule must be in
-    // place before the card's password box exists.
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 12);
@@ -70,6 +68,7 @@ QFrame* UsersView::buildCard() {
 
     sDBEdit1 = new DbEdit(QStringLiteral("sDBEdit1"), sPanel3);
     sDBEdit1->setFixedHeight(24);
+    sDBEdit1->setMaxLength(255); // a card edit is written later, so it must always fit
     sDBEdit1->bind(dataModule_.DataSource1, QStringLiteral("fio"));
     card->addWidget(ViewParts::labelFor(QStringLiteral("ФИО"), sDBEdit1, sPanel3));
     card->addWidget(sDBEdit1);
@@ -90,6 +89,7 @@ QFrame* UsersView::buildCard() {
 
     sDBEdit2 = new DbEdit(QStringLiteral("sDBEdit2"), sPanel3);
     sDBEdit2->setFixedHeight(24);
+    sDBEdit2->setMaxLength(255);
     sDBEdit2->setEchoMode(QLineEdit::Password);
     sDBEdit2->bind(dataModule_.DataSource1, QStringLiteral("pass"));
     card->addWidget(ViewParts::labelFor(QStringLiteral("Пароль"), sDBEdit2, sPanel3));
@@ -175,6 +175,8 @@ void UsersView::sBitBtn1Click() {
     if (sEdit1->text().isEmpty() || sEdit2->text().isEmpty())
         return;
     guarded(this, [this] {
+        // The card's pending edit goes first: if it cannot be written, nothing is added.
+        dataModule_.ADOQuery1->post();
         Statement* insert = dataModule_.ADOQuery2;
         insert->clearParams();
         insert->setParam(QStringLiteral("p1"), sEdit1->text());

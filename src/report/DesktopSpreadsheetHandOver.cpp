@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -36,5 +37,16 @@ QString DesktopSpreadsheetHandOver::save(const SpreadsheetTable& table) {
 }
 
 bool DesktopSpreadsheetHandOver::open(const QString& path) {
+    // The desktop's opener reports success as soon as it starts, even when no program takes
+    // the file; so the desktop is asked first whether any program is set for workbooks.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+            query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -93,6 +93,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     layout->addWidget(band);
 
     sBitBtn1 = new QPushButton(QStringLiteral("в Excel"), band);
+    sBitBtn1->setAccessibleName(sBitBtn1->text());
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn1->setGeometry(16, 8, 75, 25);
     connect(sBitBtn1, &QPushButton::clicked, this, &TForm4::sBitBtn1Click);
@@ -134,6 +135,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     sBitBtn2 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle),
                                QStringLiteral("сбросить фильтр"), band);
     sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    sBitBtn2->setAccessibleName(sBitBtn2->text());
     sBitBtn2->setGeometry(920, 56, 113, 39);
     sBitBtn2->setIconSize(QSize(16, 16));
     // The theme's wide padding would leave the caption no room beside the icon in 113 pixels.

@@ -8,6 +8,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -225,9 +227,14 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetTable& tabl
 
     lxw_workbook* workbook = guard.workbook;
     guard.workbook = nullptr; // workbook_close frees it whatever the outcome
+    errno = 0;
     const lxw_error closeError = workbook_close(workbook);
-    if (closeError != LXW_NO_ERROR)
-        failLxw(path, closeError);
+    const int systemError = errno; // the writer's own text does not say why a file failed
+    if (closeError != LXW_NO_ERROR) {
+        if (systemError == ENOSPC)
+            fail(path, QStringLiteral("на диске не хватает места"));
+        failLxw(path, closeError, systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString());
+    }
 
     std::error_code renameError;
     std::filesystem::rename(fsPath(guard.temporaryPath), fsPath(path), renameError);

@@ -5,6 +5,7 @@
 #include "data/DataSource.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     setObjectName(name);
@@ -65,7 +66,9 @@ void DbGrid::selectCurrentRow() {
     following_ = true;
     const int row = source_->dataset()->currentRow();
     if (row >= 0 && row < model_->rowCount()) {
-        const QModelIndex index = model_->index(row, 0);
+        // The column the user stands in is kept, so a wide grid does not jump back to its start.
+        const int column = std::max(0, currentIndex().column());
+        const QModelIndex index = model_->index(row, column);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     } else {

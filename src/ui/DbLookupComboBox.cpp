@@ -84,6 +84,11 @@ void DbLookupComboBox::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
+    const bool freshPrefix = !sinceLastLetter_.isValid() || sinceLastLetter_.elapsed() > prefixPauseMs;
+    if (event->key() == Qt::Key_Space && (freshPrefix || prefix_.isEmpty())) {
+        showPopup(); // as in any drop-down list; a blank inside a typed name still counts as a letter
+        return;
+    }
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (!sinceLastLetter_.isValid() || sinceLastLetter_.elapsed() > prefixPauseMs)

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -121,16 +120,6 @@ void TForm1::buildMenu() {
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
 
-    // The menu bar is reached from the keyboard with F10, as in most desktop programs.
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, [this] {
-        for (QAction* action : MainMenu1->actions())
-            if (action->isVisible() && action->menu()) {
-                MainMenu1->setActiveAction(action);
-                return;
-            }
-        MainMenu1->setFocus();
-    });
 }
 
 void TForm1::bindDataModule(TDataModule3& dataModule) {
@@ -161,6 +150,8 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
                     {sPanel4, "sDBGrid2", &TForm1::sDBGrid2TitleClick},
                     {sPanel6, "sDBGrid4", &TForm1::sDBGrid4TitleClick},
                     {sPanel7, "sDBGrid5", &TForm1::sDBGrid5TitleClick}};
+    for (WorkView* view : {sPanel1, sPanel4, sPanel5, sPanel6, sPanel7})
+        view->installEventFilter(this);
     for (const auto& entry : sortable)
         if (auto* grid = entry.view->findChild<DbGrid*>(QString::fromLatin1(entry.grid)))
             connect(grid, &DbGrid::titleClicked, this, entry.handler);
@@ -248,9 +239,12 @@ bool TForm1::FormCloseQuery() {
     // Nothing typed is lost: a pending card edit is written before the program ends.
     if (guarded(this, [this] { dataModule_->postPendingEdits(); }))
         return true;
-    // The edit could not be written and the user has been told; it is dropped so that the
-    // next attempt to leave is not held up by it.
-    dataModule_->ADOQuery1->cancelEdit();
+    // The user has read why; he decides whether the edit may be dropped.
+    if (MessageBox::question(this, QStringLiteral("Изменения в карточке пользователя не сохранены. "
+                                                  "Выйти без их сохранения?"))) {
+        dataModule_->ADOQuery1->cancelEdit();
+        return true;
+    }
     ending_ = false;
     return false;
 }
@@ -260,6 +254,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // While a full view covers the overview, Tab must not wander into the hidden grid.
+        bool covered = false;
+        for (WorkView* view : {sPanel1, sPanel4, sPanel6, sPanel7})
+            covered = covered || (view && view->isVisibleTo(client_));
+        if (sDBGrid3)
+            sDBGrid3->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::endWithoutQuestion() {
