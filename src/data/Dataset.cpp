@@ -249,13 +249,17 @@ void Dataset::rebuildVisible() {
         // Compare folded keys made once, rather than folding on every comparison; names equal
         // under folding keep a fixed order by their exact text.
         std::vector<QString> keys(static_cast<size_t>(rows));
+        std::vector<QString> texts(static_cast<size_t>(rows));
         std::vector<char> nulls(static_cast<size_t>(rows), 0);
         for (int row : visible_) {
             const QVariant v = edited ? cell(row, column) : QVariant();
-            if (edited ? v.isNull() : store.isNull(row))
+            if (edited ? v.isNull() : store.isNull(row)) {
                 nulls[static_cast<size_t>(row)] = 1;
-            else
-                keys[static_cast<size_t>(row)] = edited ? v.toString() : store.textView(row).toString();
+            } else {
+                QString& text = texts[static_cast<size_t>(row)];
+                text = edited ? v.toString() : store.textView(row).toString();
+                keys[static_cast<size_t>(row)] = RussianOrder::key(text);
+            }
         }
         const bool numeric = store.kind() != ColumnStore::Kind::Text;
         std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
@@ -263,8 +267,9 @@ void Dataset::rebuildVisible() {
             if (nulls[ua] || nulls[ub])
                 return nulls[ua] > nulls[ub];
             if (numeric)
-                return keys[ua].toDouble() < keys[ub].toDouble();
-            return RussianOrder::compare(keys[ua], keys[ub]) < 0;
+                return texts[ua].toDouble() < texts[ub].toDouble();
+            const int byKey = keys[ua].compare(keys[ub]);
+            return byKey != 0 ? byKey < 0 : texts[ua] < texts[ub];
         });
     } else {
         std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {

@@ -23,4 +23,11 @@ int compare(QStringView a, QStringView b) {
     return a.compare(b);
 }
 
+QString key(QStringView text) {
+    QString result(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = QChar(folded(text[i]));
+    return result;
+}
+
 } // namespace RussianOrder

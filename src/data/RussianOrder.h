@@ -10,4 +10,8 @@ namespace RussianOrder {
 
 int compare(QStringView a, QStringView b);
 
+// A key whose plain comparison gives the order's first step (case and Ё folded); for sorting
+// many rows, where folding once per row beats folding at every comparison.
+QString key(QStringView text);
+
 } // namespace RussianOrder
