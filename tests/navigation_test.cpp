@@ -7,6 +7,7 @@
 #include "data/TDataModule3.h"
 #include "ui/CaptionBar.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupComboBox.h"
 #include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm5.h"
@@ -263,6 +264,18 @@ private Q_SLOTS:
         QVERIFY(view);
         clickTitle(view, column);
         QCOMPARE(view->dataSource()->dataset()->sort(), field);
+    }
+
+    void registrationStudentListFollowsTheStudentsOrder() {
+        Fixture f;
+        f.db.addStudent("Алексеев Алексей", 2012);
+        f.program.DataModule3->ADOQuery3->requery();
+        f.form->N4->trigger();
+        clickTitle(f.form->findChild<DbGrid*>("sDBGrid2"), 1); // "Год рождения"
+        auto* students = f.form->sPanel5->findChild<DbLookupComboBox*>("sDBLookupComboBox1");
+        QCOMPARE(students->itemText(0), QStringLiteral("Яковлев Яков")); // born 2010, before 2012
+        clickTitle(f.form->findChild<DbGrid*>("sDBGrid2"), 0); // "ФИО ученика"
+        QCOMPARE(students->itemText(0), QStringLiteral("Алексеев Алексей"));
     }
 };
 
