@@ -1,9 +1,5 @@
 #include "ColumnStore.h"
 
-void ColumnStore::reserve(int rows) {
-    nulls_.reserve(static_cast<size_t>(rows));
-}
-
 void ColumnStore::appendNull() {
     nulls_.push_back(true);
     switch (kind_) {
@@ -77,7 +73,6 @@ void ColumnStore::becomeReal() {
 
 void ColumnStore::becomeText() {
     const size_t rows = nulls_.size();
-    std::vector<bool> nulls = nulls_;
     const Kind old = kind_;
     std::vector<qint64> ints;
     std::vector<double> reals;
@@ -86,7 +81,7 @@ void ColumnStore::becomeText() {
     kind_ = Kind::Text;
     ends_.reserve(rows);
     for (size_t i = 0; i < rows; ++i) {
-        if (nulls[i] || old == Kind::Empty)
+        if (nulls_[i] || old == Kind::Empty)
             appendTextPiece(QStringView());
         else if (old == Kind::Integer)
             appendTextPiece(QString::number(ints[i]));

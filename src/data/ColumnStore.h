@@ -17,7 +17,6 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(QStringView value);
-    void reserve(int rows);
 
     int size() const { return static_cast<int>(nulls_.size()); }
     Kind kind() const { return kind_; }

@@ -22,7 +22,6 @@ public:
 
     const QString& sql() const { return sql_; }
     void setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
-    QVariant param(const QString& name) const { return params_.value(name); }
 
     void open();
     void close();

@@ -21,5 +21,4 @@ public:
     virtual qint64 lastInsertId() const = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;
-    virtual void rollback() = 0;
 };

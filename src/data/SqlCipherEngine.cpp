@@ -212,8 +212,3 @@ qint64 SqlCipherEngine::lastInsertId() const { return sqlite3_last_insert_rowid(
 void SqlCipherEngine::begin() { executeScript(QStringLiteral("BEGIN IMMEDIATE;")); }
 
 void SqlCipherEngine::commit() { executeScript(QStringLiteral("COMMIT;")); }
-
-void SqlCipherEngine::rollback() {
-    if (!sqlite3_get_autocommit(db_))
-        executeScript(QStringLiteral("ROLLBACK;"));
-}

@@ -26,7 +26,6 @@ public:
     qint64 lastInsertId() const override;
     void begin() override;
     void commit() override;
-    void rollback() override;
 
     sqlite3* handle() const { return db_; }
 

@@ -39,7 +39,6 @@ public:
 
     // Ends the program at once, without the close question ("Закрыть" of a sign-in window).
     void endWithoutQuestion();
-    bool endRequested() const { return ending_; }
 
     QMenuBar* MainMenu1;
     QAction* N3;  // Тьютор
