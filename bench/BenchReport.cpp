@@ -7,11 +7,11 @@
 #include "report/XlsxWorkbookWriter.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +29,9 @@ private:
     QString path_;
 };
 
-double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+double elapsedMs(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
 
 } // namespace
 
@@ -55,8 +57,13 @@ void BenchReport::run(Program& program, const QString& keepPath,
     // One keystroke in the name box: the filter is built anew over every row and the grid
     // shows the result. The median of a few keystrokes evens out the machine's noise.
     std::vector<double> keystrokes;
-    const QStringList typed{QStringLiteral("И"), QStringLiteral("Ив"), QStringLiteral("Ива"), QStringLiteral("Иван"),
-                            QStringLiteral("Ивано"), QStringLiteral("Иванов"), QString()};
+    const QStringList typed{QStringLiteral("И"),
+                            QStringLiteral("Ив"),
+                            QStringLiteral("Ива"),
+                            QStringLiteral("Иван"),
+                            QStringLiteral("Ивано"),
+                            QStringLiteral("Иванов"),
+                            QString()};
     for (const QString& text : typed) {
         timer.restart();
         form->sEdit1->setText(text);

@@ -23,9 +23,13 @@ namespace {
 
 QTextStream out(stdout);
 
-void print(const char* name, double value) { out << name << ' ' << QString::number(value, 'f', 1) << Qt::endl; }
+void print(const char* name, double value) {
+    out << name << ' ' << QString::number(value, 'f', 1) << Qt::endl;
+}
 
-double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+double elapsedMs(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
 
 // Steps through a select reading every column of every row, as cheaply as the engine allows.
 qint64 stepSelect(sqlite3* db, const QString& sql) {
@@ -110,9 +114,9 @@ int main(int argc, char** argv) {
         TDataModule3& module = *program.DataModule3;
         QElapsedTimer timer;
         timer.start();
-        for (Dataset* dataset : {module.ADOQuery1, module.ADOQuery3, module.ADOQuery4, module.ADOQuery5,
-                                 module.ADOQuery6, module.ADOQuery8, module.ADOQuery11, module.ADOQuery15,
-                                 module.ADOQuery16, module.ADOQuery17})
+        for (Dataset* dataset :
+             {module.ADOQuery1, module.ADOQuery3, module.ADOQuery4, module.ADOQuery5, module.ADOQuery6,
+              module.ADOQuery8, module.ADOQuery11, module.ADOQuery15, module.ADOQuery16, module.ADOQuery17})
             stepSelect(engine->handle(), dataset->sql());
         print("engine_startup_selects_ms", elapsedMs(timer));
 

@@ -42,7 +42,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const Run created = tool({"create", dir.path(), "--admin-name", "Главный Админ", "--admin-password", "pw"});
         QCOMPARE(created.exitCode, 0);
-        const int year = QDate::currentDate().month() >= 9 ? QDate::currentDate().year() : QDate::currentDate().year() - 1;
+        const int year =
+            QDate::currentDate().month() >= 9 ? QDate::currentDate().year() : QDate::currentDate().year() - 1;
         QCOMPARE(scalar(dir.path(), "select god from god where id=1").toString(),
                  QStringLiteral("%1/%2").arg(year).arg(year + 1));
         QVERIFY(scalar(dir.path(), "select count(*) from disc").toInt() > 10);
@@ -100,7 +101,8 @@ private Q_SLOTS:
         // The same N makes the same data.
         QTemporaryDir second;
         tool({"demo", second.path(), "--projects", "40"});
-        const QString digest = "select group_concat(nam || id_uch || id_t || ifnull(id_e1, '') || ifnull(p1_1, ''), '|') from proekt";
+        const QString digest =
+            "select group_concat(nam || id_uch || id_t || ifnull(id_e1, '') || ifnull(p1_1, ''), '|') from proekt";
         QCOMPARE(scalar(second.path(), digest), scalar(dir.path(), digest));
     }
 

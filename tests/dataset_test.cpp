@@ -2,10 +2,10 @@
 #include "GuiDriver.h"
 #include "TestDatabase.h"
 #include "data/DataSource.h"
+#include "data/DatabaseFile.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
-#include "data/DatabaseFile.h"
 #include "ui/DbLookupComboBox.h"
 
 #include <QAbstractItemModelTester>
@@ -105,7 +105,8 @@ private Q_SLOTS:
         QTest::newRow("percent is literal") << "100%" << QStringList({"Ученик 100%_[a]"});
         QTest::newRow("underscore is literal") << "%_" << QStringList({"Ученик 100%_[a]"});
         QTest::newRow("brackets are literal") << "[a]" << QStringList({"Ученик 100%_[a]"});
-        QTest::newRow("blank") << " " << QStringList({"Иванов Иван", "ИВАНОВА Анна", "Семёнов О'Нил", "Ученик 100%_[a]"});
+        QTest::newRow("blank") << " "
+                               << QStringList({"Иванов Иван", "ИВАНОВА Анна", "Семёнов О'Нил", "Ученик 100%_[a]"});
         QTest::newRow("no match") << "Петров" << QStringList();
     }
     void filterClauses() {

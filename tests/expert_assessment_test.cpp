@@ -24,7 +24,9 @@ using namespace GuiDriver;
 namespace {
 
 // sComboBox28 … sComboBox37, top to bottom, hold criteria 1 … 10.
-QString comboOf(int criterion) { return QStringLiteral("sComboBox%1").arg(27 + criterion); }
+QString comboOf(int criterion) {
+    return QStringLiteral("sComboBox%1").arg(27 + criterion);
+}
 
 const QString alreadyFirst =
     QStringLiteral("Вы уже оценили этот проект. Вторую экспертную оценку даёт другой эксперт.");
@@ -77,7 +79,8 @@ struct Session {
         return view && view->isVisible();
     }
     void signInAs(const QString& fio, const QString& password) {
-        whenModalShows("Form2", [fio, password](QWidget* modal) { signIn(static_cast<TForm2*>(modal), fio, password); });
+        whenModalShows("Form2",
+                       [fio, password](QWidget* modal) { signIn(static_cast<TForm2*>(modal), fio, password); });
         program.Form1->N11->trigger();
     }
     QVariant stored(const QString& column, qint64 project) {

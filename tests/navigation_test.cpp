@@ -248,10 +248,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("field");
-        QTest::newRow("users") << "N2" << "sDBGrid1" << 1 << "dolg";
-        QTest::newRow("students") << "N4" << "sDBGrid2" << 1 << "god_r";
-        QTest::newRow("tutor") << "N8" << "sDBGrid4" << 1 << "uch.fio";
-        QTest::newRow("expert") << "N9" << "sDBGrid5" << 1 << "proekt.nam";
+        QTest::newRow("users") << "N2"
+                               << "sDBGrid1" << 1 << "dolg";
+        QTest::newRow("students") << "N4"
+                                  << "sDBGrid2" << 1 << "god_r";
+        QTest::newRow("tutor") << "N8"
+                               << "sDBGrid4" << 1 << "uch.fio";
+        QTest::newRow("expert") << "N9"
+                                << "sDBGrid5" << 1 << "proekt.nam";
     }
     void viewGridsSortTheirDatasets() {
         QFETCH(QString, command);
@@ -274,7 +278,7 @@ private Q_SLOTS:
         clickTitle(f.form->findChild<DbGrid*>("sDBGrid2"), 1); // "Год рождения"
         auto* students = f.form->sPanel5->findChild<DbLookupComboBox*>("sDBLookupComboBox1");
         QCOMPARE(students->itemText(0), QStringLiteral("Яковлев Яков")); // born 2010, before 2012
-        clickTitle(f.form->findChild<DbGrid*>("sDBGrid2"), 0); // "ФИО ученика"
+        clickTitle(f.form->findChild<DbGrid*>("sDBGrid2"), 0);           // "ФИО ученика"
         QCOMPARE(students->itemText(0), QStringLiteral("Алексеев Алексей"));
     }
 };

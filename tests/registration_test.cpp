@@ -43,8 +43,7 @@ struct Session {
         return view && view->isVisible();
     }
     QList<DbLookupComboBox*> lists() const {
-        return {view->sDBLookupComboBox1, view->sDBLookupComboBox2, view->sDBLookupComboBox3,
-                view->sDBLookupComboBox4};
+        return {view->sDBLookupComboBox1, view->sDBLookupComboBox2, view->sDBLookupComboBox3, view->sDBLookupComboBox4};
     }
     // Picks the student and the second entry of each other list, as a user would.
     void chooseAll() {
@@ -172,7 +171,9 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, registered);
         QCOMPARE(s.db.scalar("select count(*) from proekt where nam='Первый проект' and dat='2026-03-15'").toInt(), 2);
         QCOMPARE(s.db.scalar("select count(distinct id_uch || '/' || id_god || '/' || id_pr || '/' || id_napr) "
-                             "from proekt").toInt(), 1);
+                             "from proekt")
+                     .toInt(),
+                 1);
         DbGrid* overview = s.program.Form1->sDBGrid3;
         QCOMPARE(column(overview, "proekt.nam"), QStringList({"Первый проект", "Первый проект"}));
         QCOMPARE(column(overview, "dat"), QStringList({"15.03.2026", "15.03.2026"}));
@@ -207,9 +208,8 @@ private Q_SLOTS:
         QVERIFY(tutorList && tutorList->isVisible());
         QCOMPARE(column(tutorList, "proekt.nam"), QStringList{"Метеостанция"});
 
-        whenModalShows("Form2", [](QWidget* modal) {
-            signIn(static_cast<TForm2*>(modal), "Кузнецов Олег Иванович", "t2");
-        });
+        whenModalShows("Form2",
+                       [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Кузнецов Олег Иванович", "t2"); });
         s.program.Form1->N11->trigger();
         QCOMPARE(s.program.state.id_t, s.otherTutor);
         s.program.Form1->N8->trigger();
@@ -261,9 +261,12 @@ private Q_SLOTS:
         QApplication::setActiveWindow(s.program.Form1.get());
         QVERIFY(QTest::qWaitForWindowActive(s.program.Form1.get()));
         s.view->focusFirstControl();
-        const QList<QWidget*> expected{s.view->sDBLookupComboBox1, s.view->sDBLookupComboBox2,
-                                       s.view->sDBLookupComboBox3, s.view->sDBLookupComboBox4,
-                                       s.view->sMemo1,             s.view->sBitBtn4,
+        const QList<QWidget*> expected{s.view->sDBLookupComboBox1,
+                                       s.view->sDBLookupComboBox2,
+                                       s.view->sDBLookupComboBox3,
+                                       s.view->sDBLookupComboBox4,
+                                       s.view->sMemo1,
+                                       s.view->sBitBtn4,
                                        s.view->sBitBtn5};
         for (int i = 0; i < expected.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), expected[i]);

@@ -4,11 +4,11 @@
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
+#include "ui/CaptionBar.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/MessageBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
-#include "ui/CaptionBar.h"
 
 #include <QToolButton>
 

@@ -10,13 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-QStringList listing(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
 
 } // namespace
 
@@ -30,10 +32,14 @@ private Q_SLOTS:
     void unusableDatabaseEndsStartUp_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("missing") << "missing" << "Не найден файл базы данных spr.res";
-        QTest::newRow("wrong password") << "wrong password" << "пароль базы данных не подходит";
-        QTest::newRow("not a database") << "not a database" << "пароль базы данных не подходит";
-        QTest::newRow("unknown version") << "unknown version" << "создан для другой версии программы";
+        QTest::newRow("missing") << "missing"
+                                 << "Не найден файл базы данных spr.res";
+        QTest::newRow("wrong password") << "wrong password"
+                                        << "пароль базы данных не подходит";
+        QTest::newRow("not a database") << "not a database"
+                                        << "пароль базы данных не подходит";
+        QTest::newRow("unknown version") << "unknown version"
+                                         << "создан для другой версии программы";
     }
     void unusableDatabaseEndsStartUp() {
         QFETCH(QString, damage);
@@ -77,9 +83,7 @@ private Q_SLOTS:
     void closeAtStartUpEndsWithoutQuestion() {
         TestDatabase db;
         db.addUser("Пользователь", "1", true);
-        GuiDriver::whenModalShows("Form2", [](QWidget* modal) {
-            modal->findChild<QPushButton*>("sBitBtn2")->click();
-        });
+        GuiDriver::whenModalShows("Form2", [](QWidget* modal) { modal->findChild<QPushButton*>("sBitBtn2")->click(); });
         Program program;
         QCOMPARE(program.start(), Program::Outcome::Ended);
         QVERIFY(!program.Form1->isVisible());

@@ -108,7 +108,8 @@ private Q_SLOTS:
     void tabReachesEveryControlInOrder() {
         StudentsFixture f;
         QVERIFY(f.open());
-        QCOMPARE(tabOrder(f.view, f.view->sDBGrid2).join(' '), QStringLiteral("sDBGrid2 sEdit4 sEdit5 sBitBtn10 sBitBtn12 sBitBtn3"));
+        QCOMPARE(tabOrder(f.view, f.view->sDBGrid2).join(' '),
+                 QStringLiteral("sDBGrid2 sEdit4 sEdit5 sBitBtn10 sBitBtn12 sBitBtn3"));
     }
 
     // The name is stored exactly as typed; a year that is not a whole number, or no name,

@@ -86,9 +86,10 @@ private Q_SLOTS:
     void tabReachesEveryControlInOrder() {
         UsersFixture f;
         QVERIFY(f.open());
-        QCOMPARE(tabOrder(f.view, f.view->sDBGrid1).join(' '), QStringLiteral("sDBGrid1 sDBEdit1 sDBCheckBox1 sDBCheckBox2 sDBCheckBox3 "
-                                                   "sDBCheckBox4 sDBEdit2 sBitBtn11 sEdit1 sEdit2 sEdit3 sCheckBox1 "
-                                                   "sCheckBox2 sCheckBox3 sCheckBox4 sBitBtn1 sBitBtn2"));
+        QCOMPARE(tabOrder(f.view, f.view->sDBGrid1).join(' '),
+                 QStringLiteral("sDBGrid1 sDBEdit1 sDBCheckBox1 sDBCheckBox2 sDBCheckBox3 "
+                                "sDBCheckBox4 sDBEdit2 sBitBtn11 sEdit1 sEdit2 sEdit3 sCheckBox1 "
+                                "sCheckBox2 sCheckBox3 sCheckBox4 sBitBtn1 sBitBtn2"));
     }
 
     // Only an empty field stops the addition, silently; blanks count as filled in.

@@ -52,16 +52,21 @@ int run(const QStringList& args) {
             << " projects; users (name: password):\n";
         for (const DemoData::DemoUser& user : DemoData::users()) {
             QStringList roles;
-            if (user.tutor) roles << "тьютор";
-            if (user.expert) roles << "эксперт";
-            if (user.head) roles << "руководитель";
-            if (user.admin) roles << "администратор";
-            out << "  " << user.fio << ": " << user.password << "  (" << (roles.isEmpty() ? "без ролей" : roles.join(", "))
-                << ")\n";
+            if (user.tutor)
+                roles << "тьютор";
+            if (user.expert)
+                roles << "эксперт";
+            if (user.head)
+                roles << "руководитель";
+            if (user.admin)
+                roles << "администратор";
+            out << "  " << user.fio << ": " << user.password << "  ("
+                << (roles.isEmpty() ? "без ролей" : roles.join(", ")) << ")\n";
         }
         return 0;
     }
-    static const QHash<QString, QString> tables{{"add-year", "god"}, {"add-subject", "disc"}, {"add-direction", "napr"}};
+    static const QHash<QString, QString> tables{
+        {"add-year", "god"}, {"add-subject", "disc"}, {"add-direction", "napr"}};
     if (tables.contains(command)) {
         if (args.size() != 3)
             return usage();

@@ -1,3 +1,5 @@
 #include "app/StartupSequence.h"
 
-int main(int argc, char** argv) { return StartupSequence::run(argc, argv); }
+int main(int argc, char** argv) {
+    return StartupSequence::run(argc, argv);
+}

@@ -2,13 +2,13 @@
 
 #include "Criteria.h"
 #include "ProjectList.h"
-#include "ui/ViewParts.h"
 #include "app/SignInState.h"
 #include "data/TDataModule3.h"
 #include "ui/ActionGuard.h"
 #include "ui/DbGrid.h"
 #include "ui/ImageList.h"
 #include "ui/MessageBox.h"
+#include "ui/ViewParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,12 +29,12 @@ ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, SignInState
     : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), state_(state) {
     resize(1024, 692);
     sDBGrid5 = ProjectList::add(this, QStringLiteral("sDBGrid5"), dataModule.DataSource8,
-                                         {{"uch.fio", "Ученик", 208},
-                                          {"proekt.nam", "Наименование проекта", 236},
-                                          {"napr.nam", "Направление", 166},
-                                          {"disc.nam", "Базовый предмет", 167},
-                                          {"god", "Уч.год", 109, Qt::AlignHCenter},
-                                          {"dat", "Дата", 116, Qt::AlignHCenter}});
+                                {{"uch.fio", "Ученик", 208},
+                                 {"proekt.nam", "Наименование проекта", 236},
+                                 {"napr.nam", "Направление", 166},
+                                 {"disc.nam", "Базовый предмет", 167},
+                                 {"god", "Уч.год", 109, Qt::AlignHCenter},
+                                 {"dat", "Дата", 116, Qt::AlignHCenter}});
 
     int y = ProjectList::bottom;
     const QList<CriteriaGroup>& groups = Criteria::expert();
@@ -49,8 +49,10 @@ ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, SignInState
         y += 2;
     }
 
-    sBitBtn7 = ViewParts::iconButton(QStringLiteral("sBitBtn7"), sAlphaImageList1::tick, QStringLiteral("Оценить"), this);
-    sBitBtn8 = ViewParts::iconButton(QStringLiteral("sBitBtn8"), sAlphaImageList1::cross_circle, QStringLiteral("Отменить"), this);
+    sBitBtn7 =
+        ViewParts::iconButton(QStringLiteral("sBitBtn7"), sAlphaImageList1::tick, QStringLiteral("Оценить"), this);
+    sBitBtn8 = ViewParts::iconButton(QStringLiteral("sBitBtn8"), sAlphaImageList1::cross_circle,
+                                     QStringLiteral("Отменить"), this);
     const int right = rowGeometry.comboX + rowGeometry.comboWidth;
     const int buttonsY = height() - 38 - 14;
     sBitBtn8->setGeometry(right - 140, buttonsY, 140, 38);
@@ -112,4 +114,6 @@ void ExpertAssessmentView::sBitBtn7Click() {
     });
 }
 
-void ExpertAssessmentView::sBitBtn8Click() { closeView(); }
+void ExpertAssessmentView::sBitBtn8Click() {
+    closeView();
+}

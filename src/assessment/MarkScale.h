@@ -14,8 +14,12 @@ const QStringList& items();
 // Fills a drop-down with the four items and shows the prompt.
 void fill(QComboBox* combo);
 // The mark an item stands for: 0, 1 or 2 (the prompt gives -1).
-inline int markOf(int item) { return item - 1; }
+inline int markOf(int item) {
+    return item - 1;
+}
 // The item that stands for a mark.
-inline int itemOf(int mark) { return mark + 1; }
+inline int itemOf(int mark) {
+    return mark + 1;
+}
 
 } // namespace MarkScale

@@ -72,15 +72,17 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, SignInState& state,
     topicLabel->setBuddy(sMemo1);
 
     const int buttonsY = memoY + 65 + 26;
-    sBitBtn5 = ViewParts::iconButton(QStringLiteral("sBitBtn5"), sAlphaImageList1::plus_circle, QStringLiteral("Зарегистрировать"), this);
+    sBitBtn5 = ViewParts::iconButton(QStringLiteral("sBitBtn5"), sAlphaImageList1::plus_circle,
+                                     QStringLiteral("Зарегистрировать"), this);
     sBitBtn5->setGeometry(inputX, buttonsY, 200, 38);
     connect(sBitBtn5, &QPushButton::clicked, this, &RegistrationView::sBitBtn5Click);
-    sBitBtn4 = ViewParts::iconButton(QStringLiteral("sBitBtn4"), sAlphaImageList1::cross_circle, QStringLiteral("Закрыть"), this);
+    sBitBtn4 = ViewParts::iconButton(QStringLiteral("sBitBtn4"), sAlphaImageList1::cross_circle,
+                                     QStringLiteral("Закрыть"), this);
     sBitBtn4->setGeometry(inputX + inputWidth - 140, buttonsY, 140, 38);
     connect(sBitBtn4, &QPushButton::clicked, this, &RegistrationView::sBitBtn4Click);
 
-    QWidget* order[] = {sDBLookupComboBox1, sDBLookupComboBox2, sDBLookupComboBox3, sDBLookupComboBox4,
-                        sMemo1,             sBitBtn4,           sBitBtn5};
+    QWidget* order[] = {
+        sDBLookupComboBox1, sDBLookupComboBox2, sDBLookupComboBox3, sDBLookupComboBox4, sMemo1, sBitBtn4, sBitBtn5};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -149,4 +151,6 @@ void RegistrationView::sBitBtn5Click() {
     });
 }
 
-void RegistrationView::sBitBtn4Click() { closeView(); }
+void RegistrationView::sBitBtn4Click() {
+    closeView();
+}

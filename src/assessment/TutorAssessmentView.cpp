@@ -2,7 +2,6 @@
 
 #include "Criteria.h"
 #include "ProjectList.h"
-#include "ui/ViewParts.h"
 #include "app/SignInState.h"
 #include "data/TDataModule3.h"
 #include "ui/ActionGuard.h"
@@ -10,6 +9,7 @@
 #include "ui/ImageList.h"
 #include "ui/MessageBox.h"
 #include "ui/Theme.h"
+#include "ui/ViewParts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -28,12 +28,12 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, SignInState& 
     : WorkView(QStringLiteral("sPanel6"), parent), dataModule_(dataModule), state_(state) {
     resize(1024, 692);
     sDBGrid4 = ProjectList::add(this, QStringLiteral("sDBGrid4"), dataModule.DataSource7,
-                                         {{"proekt.nam", "Наименование проекта", 236},
-                                          {"uch.fio", "Ученик", 208},
-                                          {"napr.nam", "Направление", 166},
-                                          {"disc.nam", "Базовый предмет", 167},
-                                          {"god", "Уч.год", 109, Qt::AlignHCenter},
-                                          {"dat", "Дата", 116, Qt::AlignHCenter}});
+                                {{"proekt.nam", "Наименование проекта", 236},
+                                 {"uch.fio", "Ученик", 208},
+                                 {"napr.nam", "Направление", 166},
+                                 {"disc.nam", "Базовый предмет", 167},
+                                 {"god", "Уч.год", 109, Qt::AlignHCenter},
+                                 {"dat", "Дата", 116, Qt::AlignHCenter}});
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
@@ -57,8 +57,10 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, SignInState& 
     }
 
     // The buttons stand at the lower right of the last tab only.
-    sBitBtn6 = ViewParts::iconButton(QStringLiteral("sBitBtn6"), sAlphaImageList1::tick, QStringLiteral("Оценить"), page);
-    sBitBtn9 = ViewParts::iconButton(QStringLiteral("sBitBtn9"), sAlphaImageList1::cross_circle, QStringLiteral("Отменить"), page);
+    sBitBtn6 =
+        ViewParts::iconButton(QStringLiteral("sBitBtn6"), sAlphaImageList1::tick, QStringLiteral("Оценить"), page);
+    sBitBtn9 = ViewParts::iconButton(QStringLiteral("sBitBtn9"), sAlphaImageList1::cross_circle,
+                                     QStringLiteral("Отменить"), page);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {sBitBtn6, sBitBtn9}) {
@@ -109,4 +111,6 @@ void TutorAssessmentView::sBitBtn6Click() {
     });
 }
 
-void TutorAssessmentView::sBitBtn9Click() { closeView(); }
+void TutorAssessmentView::sBitBtn9Click() {
+    closeView();
+}

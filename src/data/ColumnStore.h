@@ -37,6 +37,6 @@ private:
     std::vector<bool> nulls_;
     std::vector<qint64> ints_;
     std::vector<double> reals_;
-    QString chars_;                // all texts one after the other
-    std::vector<quint32> ends_;    // text of row i is chars_[ends_[i-1], ends_[i])
+    QString chars_;             // all texts one after the other
+    std::vector<quint32> ends_; // text of row i is chars_[ends_[i-1], ends_[i])
 };

@@ -13,19 +13,36 @@ namespace DatabaseCreator {
 namespace {
 
 const char* const baseSubjects[] = {
-    "Русский язык", "Литература", "Родной язык", "Иностранный язык (английский)", "Математика",
-    "Алгебра", "Геометрия", "Информатика", "История", "Обществознание", "География", "Физика",
-    "Химия", "Биология", "Изобразительное искусство", "Музыка", "Технология", "Физическая культура",
-    "Основы безопасности и защиты Родины", "Экономика", "Право", "Астрономия",
+    "Русский язык",
+    "Литература",
+    "Родной язык",
+    "Иностранный язык (английский)",
+    "Математика",
+    "Алгебра",
+    "Геометрия",
+    "Информатика",
+    "История",
+    "Обществознание",
+    "География",
+    "Физика",
+    "Химия",
+    "Биология",
+    "Изобразительное искусство",
+    "Музыка",
+    "Технология",
+    "Физическая культура",
+    "Основы безопасности и защиты Родины",
+    "Экономика",
+    "Право",
+    "Астрономия",
 };
 
 const char* const directions[] = {
-    "Исследовательское", "Инженерное", "Прикладное", "Информационное",
-    "Социальное", "Игровое", "Творческое",
+    "Исследовательское", "Инженерное", "Прикладное", "Информационное", "Социальное", "Игровое", "Творческое",
 };
 
-std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withReferenceRows,
-                                            const QString& adminName, const QString& adminPassword) {
+std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withReferenceRows, const QString& adminName,
+                                            const QString& adminPassword) {
     const QString path = QDir(folder).filePath(DatabaseFile::fileName);
     if (QFile::exists(path))
         throw DbError(DbError::Kind::General, QStringLiteral("%1 already exists; it is not overwritten").arg(path));
@@ -58,14 +75,15 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
 
 } // namespace
 
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName,
-                                        const QString& adminPassword) {
+std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName, const QString& adminPassword) {
     if (adminName.isEmpty() || adminPassword.isEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("the administrator needs a name and a password"));
     return createFile(folder, true, adminName, adminPassword);
 }
 
-std::unique_ptr<SqlCipherEngine> createEmpty(const QString& folder) { return createFile(folder, false, {}, {}); }
+std::unique_ptr<SqlCipherEngine> createEmpty(const QString& folder) {
+    return createFile(folder, false, {}, {});
+}
 
 qint64 addReference(Engine& engine, const QString& table, const QString& text) {
     static const QHash<QString, QString> columnOf{{"god", "god"}, {"disc", "nam"}, {"napr", "nam"}};
@@ -73,7 +91,8 @@ qint64 addReference(Engine& engine, const QString& table, const QString& text) {
         throw DbError(DbError::Kind::General, QStringLiteral("unknown reference table %1").arg(table));
     if (text.trimmed().isEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("an empty name is not added"));
-    engine.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (:p1)").arg(table, columnOf.value(table)), {{"p1", text}});
+    engine.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (:p1)").arg(table, columnOf.value(table)),
+                   {{"p1", text}});
     return engine.lastInsertId();
 }
 

@@ -11,8 +11,7 @@ namespace DatabaseCreator {
 // Makes folder/spr.res with the schema, the standard school years (the current one with id 1),
 // base subjects and directions, and one administrator. Refuses an existing file; leaves no
 // file behind on failure. Throws DbError.
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName,
-                                        const QString& adminPassword);
+std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName, const QString& adminPassword);
 
 // The same file with the schema only: no rows at all.
 std::unique_ptr<SqlCipherEngine> createEmpty(const QString& folder);

@@ -2,8 +2,8 @@
 
 #include "DbError.h"
 
-#include <QDir>
 #include "Resources.h"
+#include <QDir>
 
 #include <QFile>
 

@@ -44,13 +44,14 @@ void Dataset::requery() {
     open();
 }
 
-int Dataset::columnIndex(const QString& field) const { return columnByName_.value(field, -1); }
+int Dataset::columnIndex(const QString& field) const {
+    return columnByName_.value(field, -1);
+}
 
 int Dataset::checkedColumn(const QString& field) const {
     const int column = columnIndex(field);
     if (column < 0)
-        throw DbError(DbError::Kind::General,
-                      QStringLiteral("%1: поле \"%2\" не найдено").arg(name_, field));
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(name_, field));
     return column;
 }
 
@@ -154,9 +155,13 @@ bool Dataset::boolean(const QString& field) const {
     return !v.isNull() && v.toDouble() != 0;
 }
 
-QVariant Dataset::valueAt(int row, int column) const { return cell(fetchedRow(row), column); }
+QVariant Dataset::valueAt(int row, int column) const {
+    return cell(fetchedRow(row), column);
+}
 
-QString Dataset::textAt(int row, int column) const { return cellText(fetchedRow(row), column); }
+QString Dataset::textAt(int row, int column) const {
+    return cellText(fetchedRow(row), column);
+}
 
 int Dataset::visibleIndexOf(int fetched) const {
     const auto it = std::find(visible_.begin(), visible_.end(), fetched);

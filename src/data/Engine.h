@@ -17,7 +17,7 @@ public:
 
     virtual ResultTable select(const QString& sql, const Params& params) = 0;
     virtual int execute(const QString& sql, const Params& params) = 0; // rows changed
-    virtual void executeScript(const QString& sql) = 0;                 // several statements, no parameters
+    virtual void executeScript(const QString& sql) = 0;                // several statements, no parameters
     virtual qint64 lastInsertId() const = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -124,8 +124,7 @@ sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params
                 rc = sqlite3_bind_double(stmt, i, value.toDouble());
                 break;
             case QMetaType::QDate:
-                rc = sqlite3_bind_text16(stmt, i, value.toDate().toString(Qt::ISODate).utf16(), -1,
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text16(stmt, i, value.toDate().toString(Qt::ISODate).utf16(), -1, SQLITE_TRANSIENT);
                 break;
             default: {
                 const QString text = value.toString();
@@ -207,8 +206,14 @@ void SqlCipherEngine::executeScript(const QString& sql) {
     }
 }
 
-qint64 SqlCipherEngine::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 SqlCipherEngine::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-void SqlCipherEngine::begin() { executeScript(QStringLiteral("BEGIN IMMEDIATE;")); }
+void SqlCipherEngine::begin() {
+    executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+}
 
-void SqlCipherEngine::commit() { executeScript(QStringLiteral("COMMIT;")); }
+void SqlCipherEngine::commit() {
+    executeScript(QStringLiteral("COMMIT;"));
+}

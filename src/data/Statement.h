@@ -8,8 +8,7 @@
 // An insert, update or delete with named parameters; run on demand, returns no rows.
 class Statement {
 public:
-    Statement(Engine& engine, const QString& name, const QString& sql)
-        : engine_(engine), name_(name), sql_(sql) {}
+    Statement(Engine& engine, const QString& name, const QString& sql) : engine_(engine), name_(name), sql_(sql) {}
 
     const QString& name() const { return name_; }
     const QString& sql() const { return sql_; }

@@ -5,10 +5,10 @@
 namespace {
 
 // The join of a project with its student, tutor, direction, year and subject.
-const QString projectJoin = QStringLiteral(
-    "FROM disc INNER JOIN (god INNER JOIN (napr INNER JOIN (uch INNER JOIN (spr INNER JOIN proekt "
-    "ON spr.id = proekt.id_t) ON uch.id = proekt.id_uch) ON napr.id = proekt.id_napr) "
-    "ON god.id = proekt.id_god) ON disc.id = proekt.id_pr");
+const QString projectJoin =
+    QStringLiteral("FROM disc INNER JOIN (god INNER JOIN (napr INNER JOIN (uch INNER JOIN (spr INNER JOIN proekt "
+                   "ON spr.id = proekt.id_t) ON uch.id = proekt.id_uch) ON napr.id = proekt.id_napr) "
+                   "ON god.id = proekt.id_god) ON disc.id = proekt.id_pr");
 
 // The columns of proekt in table order: the report lists them all after the names.
 QStringList proektColumns() {
@@ -25,7 +25,9 @@ QStringList proektColumns() {
     return columns;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -53,14 +55,18 @@ QString TDataModule3::reportSql() {
         outer << quoted(column == "nam" ? "proekt.nam" : column);
     for (int k = 1; k <= 10; ++k)
         outer << QStringLiteral("p%1").arg(k);
-    outer << "ii" << "pp" << "ip"
+    outer << "ii"
+          << "pp"
+          << "ip"
           // Totals move in half points; the bands are thresholds so that 66.5, 57.5 and
           // 47.5 get a grade too.
           << "CASE WHEN ip IS NULL THEN NULL WHEN ip>=67 THEN '5' WHEN ip>=58 THEN '4' "
              "WHEN ip>=48 THEN '3' ELSE '2' END AS oc1"
-          << "\"Выражение1\"" << "\"Выражение2\"";
+          << "\"Выражение1\""
+          << "\"Выражение2\"";
 
-    return "SELECT " + outer.join(", ") + "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
+    return "SELECT " + outer.join(", ") +
+           "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
            inner.join(", ") + "\n" + projectJoin + ")))";
 }
 
@@ -93,17 +99,17 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     // The conditions on the flags make each assessment a one-time write even when two
     // copies of the program press "Оценить" for the same project at once: the handler checks
     // the rows changed.
-    ADOQuery10 = statement(
-        "ADOQuery10",
-        "update proekt set oc_t=1, i1_1=:p1,i1_2=:p2,i1_3=:p3,i1_4=:p4,i1_5=:p5,i1_6=:p6,i1_7=:p7,i1_8=:p8, "
-        "i2_1=:p21,i2_2=:p22,i2_3=:p23,i2_4=:p24,i2_5=:p25,i2_6=:p26,i2_7=:p27,i2_8=:p28, "
-        "i3_1=:p31,i3_2=:p32,i3_3=:p33,i3_4=:p34,i3_5=:p35,i3_6=:p36,i3_7=:p37,  "
-        "i4_1=:p41,i4_2=:p42,i4_3=:p43,i4_4=:p44 where id=:pp and oc_t=0");
-    ADOQuery11 = select("ADOQuery11",
-                        "SELECT proekt.id_e1 AS id_e1, proekt.oc_e1 AS oc_e1, proekt.oc_e2 AS oc_e2, proekt.id AS id, " +
-                            projectColumns + "\n" + projectJoin +
-                            "\nWHERE (((proekt.[oc_e1])=0) AND ((proekt.[oc_t])=1)) OR "
-                            "(((proekt.[oc_t])=1) AND ((proekt.[oc_e2])=0));");
+    ADOQuery10 =
+        statement("ADOQuery10",
+                  "update proekt set oc_t=1, i1_1=:p1,i1_2=:p2,i1_3=:p3,i1_4=:p4,i1_5=:p5,i1_6=:p6,i1_7=:p7,i1_8=:p8, "
+                  "i2_1=:p21,i2_2=:p22,i2_3=:p23,i2_4=:p24,i2_5=:p25,i2_6=:p26,i2_7=:p27,i2_8=:p28, "
+                  "i3_1=:p31,i3_2=:p32,i3_3=:p33,i3_4=:p34,i3_5=:p35,i3_6=:p36,i3_7=:p37,  "
+                  "i4_1=:p41,i4_2=:p42,i4_3=:p43,i4_4=:p44 where id=:pp and oc_t=0");
+    ADOQuery11 = select(
+        "ADOQuery11", "SELECT proekt.id_e1 AS id_e1, proekt.oc_e1 AS oc_e1, proekt.oc_e2 AS oc_e2, proekt.id AS id, " +
+                          projectColumns + "\n" + projectJoin +
+                          "\nWHERE (((proekt.[oc_e1])=0) AND ((proekt.[oc_t])=1)) OR "
+                          "(((proekt.[oc_t])=1) AND ((proekt.[oc_e2])=0));");
     ADOQuery12 = statement("ADOQuery12",
                            "update proekt set oc_e1=1,p1_1=:p1,p1_2=:p2,p1_3=:p3,p1_4=:p4,p1_5=:p5,p1_6=:p6,p1_7=:p7,"
                            "p1_8=:p8, p1_9=:p9,p1_10=:p10,id_e1=:p11 where id=:pp and oc_e1=0 and oc_t=1");
@@ -129,8 +135,8 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     DataSource8 = new DataSource("DataSource8", ADOQuery11, this);
     DataSource9 = new DataSource("DataSource9", ADOQuery14, this);
 
-    for (Dataset* dataset : {ADOQuery1, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery8, ADOQuery11,
-                             ADOQuery15, ADOQuery16, ADOQuery17})
+    for (Dataset* dataset : {ADOQuery1, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery8, ADOQuery11, ADOQuery15,
+                             ADOQuery16, ADOQuery17})
         dataset->open();
 }
 
@@ -139,4 +145,6 @@ TDataModule3::~TDataModule3() {
     qDeleteAll(findChildren<Dataset*>(Qt::FindDirectChildrenOnly));
 }
 
-void TDataModule3::postPendingEdits() { ADOQuery1->post(); }
+void TDataModule3::postPendingEdits() {
+    ADOQuery1->post();
+}

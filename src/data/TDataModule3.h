@@ -26,23 +26,23 @@ public:
     // The report select, exposed for the benchmark that times the engine alone.
     static QString reportSql();
 
-    Dataset* ADOQuery1;   // users
-    Statement* ADOQuery2; // insert user
-    Dataset* ADOQuery3;   // students
-    Dataset* ADOQuery4;   // school years
-    Dataset* ADOQuery5;   // base subjects
-    Dataset* ADOQuery6;   // directions
-    Statement* ADOQuery7; // insert project
-    Dataset* ADOQuery8;   // overview of all projects
-    Dataset* ADOQuery9;   // a tutor's unassessed projects
+    Dataset* ADOQuery1;    // users
+    Statement* ADOQuery2;  // insert user
+    Dataset* ADOQuery3;    // students
+    Dataset* ADOQuery4;    // school years
+    Dataset* ADOQuery5;    // base subjects
+    Dataset* ADOQuery6;    // directions
+    Statement* ADOQuery7;  // insert project
+    Dataset* ADOQuery8;    // overview of all projects
+    Dataset* ADOQuery9;    // a tutor's unassessed projects
     Statement* ADOQuery10; // tutor's assessment
-    Dataset* ADOQuery11;  // projects awaiting an expert
+    Dataset* ADOQuery11;   // projects awaiting an expert
     Statement* ADOQuery12; // first expert's assessment
     Statement* ADOQuery13; // second expert's assessment
-    Dataset* ADOQuery14;  // summary report
-    Dataset* ADOQuery15;  // tutors
-    Dataset* ADOQuery16;  // directions for the report filter
-    Dataset* ADOQuery17;  // subjects for the report filter
+    Dataset* ADOQuery14;   // summary report
+    Dataset* ADOQuery15;   // tutors
+    Dataset* ADOQuery16;   // directions for the report filter
+    Dataset* ADOQuery17;   // subjects for the report filter
     Statement* ADOQuery18; // insert student
     Statement* ADOQuery19; // delete user
     Statement* ADOQuery20; // delete student

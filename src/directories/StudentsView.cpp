@@ -1,12 +1,12 @@
 #include "StudentsView.h"
 
-#include "ui/ViewParts.h"
 #include "YearOfBirth.h"
 #include "data/TDataModule3.h"
 #include "ui/ActionGuard.h"
 #include "ui/DbGrid.h"
 #include "ui/ImageList.h"
 #include "ui/MessageBox.h"
+#include "ui/ViewParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "UsersView.h"
 
-#include "ui/ViewParts.h"
 #include "data/TDataModule3.h"
 #include "ui/ActionGuard.h"
 #include "ui/DbCheckBox.h"
@@ -8,6 +7,7 @@
 #include "ui/DbGrid.h"
 #include "ui/ImageList.h"
 #include "ui/MessageBox.h"
+#include "ui/ViewParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

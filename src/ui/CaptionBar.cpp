@@ -32,7 +32,9 @@ CaptionBar::CaptionBar(const QString& title, bool closeBox, QWidget* parent) : Q
     }
 }
 
-QString CaptionBar::text() const { return title_->text(); }
+QString CaptionBar::text() const {
+    return title_->text();
+}
 
 void CaptionBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)

@@ -3,7 +3,9 @@
 #include "ActionGuard.h"
 #include "data/DataSource.h"
 
-DbEdit::DbEdit(const QString& name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
+DbEdit::DbEdit(const QString& name, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(name);
+}
 
 void DbEdit::bind(DataSource* source, const QString& field) {
     source_ = source;
@@ -12,9 +14,8 @@ void DbEdit::bind(DataSource* source, const QString& field) {
     connect(dataset, &Dataset::rowsReset, this, &DbEdit::showValue);
     connect(dataset, &Dataset::currentRowChanged, this, &DbEdit::showValue);
     connect(dataset, &Dataset::rowValuesChanged, this, &DbEdit::showValue);
-    connect(this, &QLineEdit::textEdited, this, [this, dataset](const QString& text) {
-        guarded(this, [&] { dataset->setFieldValue(field_, text); });
-    });
+    connect(this, &QLineEdit::textEdited, this,
+            [this, dataset](const QString& text) { guarded(this, [&] { dataset->setFieldValue(field_, text); }); });
     showValue();
 }
 

@@ -20,11 +20,11 @@ public:
     void bind(DataSource* source, const QString& keyField, const QString& listField);
     DataSource* dataSource() const { return source_; }
 
-    QVariant keyValue() const { return key_; }     // null while nothing is chosen
-    QString text() const { return text_; }         // the chosen entry's text, "" while nothing is chosen
+    QVariant keyValue() const { return key_; } // null while nothing is chosen
+    QString text() const { return text_; }     // the chosen entry's text, "" while nothing is chosen
     void setKeyValue(const QVariant& key);
     void clearChoice();
-    void chooseRow(int row);                       // as if the user picked that entry
+    void chooseRow(int row); // as if the user picked that entry
 
     static constexpr int prefixPauseMs = 2000;
 

@@ -18,7 +18,9 @@ Recorder& recorder() {
     return instance;
 }
 
-QString title() { return QApplication::applicationDisplayName(); }
+QString title() {
+    return QApplication::applicationDisplayName();
+}
 
 } // namespace
 
@@ -56,11 +58,17 @@ void MessageBox::error(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-void MessageBox::startRecording() { recorder() = Recorder{true, {}, {}, 0}; }
+void MessageBox::startRecording() {
+    recorder() = Recorder{true, {}, {}, 0};
+}
 
-void MessageBox::stopRecording() { recorder() = Recorder{}; }
+void MessageBox::stopRecording() {
+    recorder() = Recorder{};
+}
 
-void MessageBox::queueAnswer(bool yes) { recorder().answers.append(yes); }
+void MessageBox::queueAnswer(bool yes) {
+    recorder().answers.append(yes);
+}
 
 QList<MessageBox::Shown> MessageBox::takeShown() {
     QList<Shown> shown;
@@ -68,4 +76,6 @@ QList<MessageBox::Shown> MessageBox::takeShown() {
     return shown;
 }
 
-int MessageBox::unansweredQuestions() { return recorder().unanswered; }
+int MessageBox::unansweredQuestions() {
+    return recorder().unanswered;
+}

@@ -23,6 +23,6 @@ public:
     static void startRecording();
     static void stopRecording();
     static void queueAnswer(bool yes);
-    static QList<Shown> takeShown();   // the boxes shown since the last call
-    static int unansweredQuestions();  // questions asked with no answer queued
+    static QList<Shown> takeShown();  // the boxes shown since the last call
+    static int unansweredQuestions(); // questions asked with no answer queued
 };

@@ -14,11 +14,9 @@ namespace SupportContacts {
 
 inline const SupportContact developer{QStringLiteral("Служба разработки системы оценивания"),
                                       QStringLiteral("Группа разработки программного обеспечения"),
-                                      QStringLiteral("dev@ocenki.example"),
-                                      QStringLiteral("+7 (000) 000-00-01")};
+                                      QStringLiteral("dev@ocenki.example"), QStringLiteral("+7 (000) 000-00-01")};
 inline const SupportContact consultant{QStringLiteral("Служба сопровождения пользователей"),
                                        QStringLiteral("Консультант по эксплуатации системы"),
-                                       QStringLiteral("help@ocenki.example"),
-                                       QStringLiteral("+7 (000) 000-00-02")};
+                                       QStringLiteral("help@ocenki.example"), QStringLiteral("+7 (000) 000-00-02")};
 
 } // namespace SupportContacts

@@ -32,7 +32,9 @@ const QString mainTitle = QStringLiteral(
     "Система оценивания индивидуальных проектов обучающихся образовательных организаций Зельтавской области");
 
 // Rounds to the nearest whole pixel, an exact half to the even neighbour.
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 } // namespace
 
@@ -119,7 +121,6 @@ void TForm1::buildMenu() {
     N1 = MainMenu1->addAction(QStringLiteral("Выход"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-
 }
 
 void TForm1::bindDataModule(TDataModule3& dataModule) {
@@ -195,7 +196,9 @@ void TForm1::showView(WorkView* target, bool fillViewArea) {
     });
 }
 
-void TForm1::N1Click() { close(); }
+void TForm1::N1Click() {
+    close();
+}
 
 void TForm1::J3Click() {
     if (about_)
@@ -207,11 +210,21 @@ void TForm1::N11Click() {
         changeUser_->exec();
 }
 
-void TForm1::N2Click() { showView(sPanel1, true); }
-void TForm1::N4Click() { showView(sPanel4, true); }
-void TForm1::N7Click() { showView(sPanel5, false); }
-void TForm1::N8Click() { showView(sPanel6, true); }
-void TForm1::N9Click() { showView(sPanel7, true); }
+void TForm1::N2Click() {
+    showView(sPanel1, true);
+}
+void TForm1::N4Click() {
+    showView(sPanel4, true);
+}
+void TForm1::N7Click() {
+    showView(sPanel5, false);
+}
+void TForm1::N8Click() {
+    showView(sPanel6, true);
+}
+void TForm1::N9Click() {
+    showView(sPanel7, true);
+}
 
 void TForm1::N10Click() {
     if (report_)
@@ -225,11 +238,21 @@ void TForm1::sortGrid(const char* gridName, const QString& field) {
         guarded(this, [&] { grid->dataSource()->dataset()->setSort(field); });
 }
 
-void TForm1::sDBGrid1TitleClick(const QString& field) { sortGrid("sDBGrid1", field); }
-void TForm1::sDBGrid2TitleClick(const QString& field) { sortGrid("sDBGrid2", field); }
-void TForm1::sDBGrid3TitleClick(const QString& field) { sortGrid("sDBGrid3", field); }
-void TForm1::sDBGrid4TitleClick(const QString& field) { sortGrid("sDBGrid4", field); }
-void TForm1::sDBGrid5TitleClick(const QString& field) { sortGrid("sDBGrid5", field); }
+void TForm1::sDBGrid1TitleClick(const QString& field) {
+    sortGrid("sDBGrid1", field);
+}
+void TForm1::sDBGrid2TitleClick(const QString& field) {
+    sortGrid("sDBGrid2", field);
+}
+void TForm1::sDBGrid3TitleClick(const QString& field) {
+    sortGrid("sDBGrid3", field);
+}
+void TForm1::sDBGrid4TitleClick(const QString& field) {
+    sortGrid("sDBGrid4", field);
+}
+void TForm1::sDBGrid5TitleClick(const QString& field) {
+    sortGrid("sDBGrid5", field);
+}
 
 bool TForm1::FormCloseQuery() {
     if (!ending_ && !MessageBox::question(this, QStringLiteral("Вы уверены, что хотите выйти?")))

@@ -41,15 +41,15 @@ public:
     void endWithoutQuestion();
 
     QMenuBar* MainMenu1;
-    QAction* N3;  // Тьютор
+    QAction* N3; // Тьютор
     QAction* N7;
     QAction* N8;
     QAction* J2;
-    QAction* N5;  // Эксперт
+    QAction* N5; // Эксперт
     QAction* N9;
-    QAction* N6;  // Руководитель
+    QAction* N6; // Руководитель
     QAction* N10;
-    QAction* C1;  // Справочники
+    QAction* C1; // Справочники
     QAction* N2;
     QAction* N4;
     QAction* blankEntry;

@@ -71,8 +71,8 @@ TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state)
     sBitBtn1->setDefault(true);
     connect(sBitBtn1, &QPushButton::clicked, this, &TForm2::sBitBtn1Click);
 
-    sBitBtn2 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle), QStringLiteral("Закрыть"),
-                               client);
+    sBitBtn2 =
+        new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle), QStringLiteral("Закрыть"), client);
     sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
     sBitBtn2->setGeometry(233, 453, 137, 35);
     sBitBtn2->setIconSize(QSize(24, 24));

@@ -63,5 +63,4 @@ QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-
 } // namespace ViewParts

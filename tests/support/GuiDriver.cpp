@@ -50,9 +50,8 @@ void signIn(TForm2* window, const QString& fio, const QString& password) {
 }
 
 Program::Outcome startAndSignIn(Program& program, const QString& fio, const QString& password) {
-    whenModalShows(QStringLiteral("Form2"), [fio, password](QWidget* modal) {
-        signIn(static_cast<TForm2*>(modal), fio, password);
-    });
+    whenModalShows(QStringLiteral("Form2"),
+                   [fio, password](QWidget* modal) { signIn(static_cast<TForm2*>(modal), fio, password); });
     return program.start();
 }
 

@@ -5,9 +5,13 @@
 
 #include <QTest>
 
-void GuiTestCase::initTestCase() { GuiDriver::initTestApplication(); }
+void GuiTestCase::initTestCase() {
+    GuiDriver::initTestApplication();
+}
 
-void GuiTestCase::init() { MessageBox::startRecording(); }
+void GuiTestCase::init() {
+    MessageBox::startRecording();
+}
 
 void GuiTestCase::cleanup() {
     QCOMPARE(MessageBox::unansweredQuestions(), 0);

@@ -17,9 +17,9 @@ TestDatabase::~TestDatabase() {
 
 qint64 TestDatabase::addUser(const QString& fio, const QVariant& password, bool tutor, bool expert, bool head,
                              bool admin, const QString& position) {
-    engine_->execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
-                     {{"p1", fio}, {"p2", password}, {"p3", tutor}, {"p4", expert}, {"p5", head},
-                      {"p6", position}, {"p7", admin}});
+    engine_->execute(
+        "INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
+        {{"p1", fio}, {"p2", password}, {"p3", tutor}, {"p4", expert}, {"p5", head}, {"p6", position}, {"p7", admin}});
     return engine_->lastInsertId();
 }
 
@@ -28,8 +28,12 @@ qint64 TestDatabase::addStudent(const QString& fio, int yearOfBirth) {
     return engine_->lastInsertId();
 }
 
-qint64 TestDatabase::addYear(const QString& text) { return DatabaseCreator::addReference(*engine_, "god", text); }
-qint64 TestDatabase::addSubject(const QString& text) { return DatabaseCreator::addReference(*engine_, "disc", text); }
+qint64 TestDatabase::addYear(const QString& text) {
+    return DatabaseCreator::addReference(*engine_, "god", text);
+}
+qint64 TestDatabase::addSubject(const QString& text) {
+    return DatabaseCreator::addReference(*engine_, "disc", text);
+}
 qint64 TestDatabase::addDirection(const QString& text) {
     return DatabaseCreator::addReference(*engine_, "napr", text);
 }
@@ -38,8 +42,7 @@ qint64 TestDatabase::addProject(const QString& topic, qint64 student, qint64 tut
                                 qint64 direction) {
     engine_->execute("INSERT INTO proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
                      "(:p1,:p2,'2026-09-01',:p4,:p5,:p6,:p7)",
-                     {{"p1", topic}, {"p2", student}, {"p4", tutor}, {"p5", year}, {"p6", subject},
-                      {"p7", direction}});
+                     {{"p1", topic}, {"p2", student}, {"p4", tutor}, {"p5", year}, {"p6", subject}, {"p7", direction}});
     return engine_->lastInsertId();
 }
 
@@ -63,9 +66,8 @@ void TestDatabase::setExpertMarks(qint64 project, int set, qint64 expert, const 
         sets << QStringLiteral("p%1_%2=:m%2").arg(set).arg(k);
         params.insert(QStringLiteral("m%1").arg(k), marks.value(k - 1));
     }
-    engine_->execute(QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e, ").arg(set) + sets.join(",") +
-                         " WHERE id=:pp",
-                     params);
+    engine_->execute(
+        QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e, ").arg(set) + sets.join(",") + " WHERE id=:pp", params);
 }
 
 QVariant TestDatabase::scalar(const QString& sql, const Params& params) {

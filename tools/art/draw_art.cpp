@@ -13,18 +13,16 @@
 
 namespace {
 
-constexpr int kScale = 4;            // icons are drawn at 4x and scaled down
-constexpr int kIcon = 32 * kScale;   // 128 px working canvas
+constexpr int kScale = 4;          // icons are drawn at 4x and scaled down
+constexpr int kIcon = 32 * kScale; // 128 px working canvas
 
-QImage blank(int w, int h)
-{
+QImage blank(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
 }
 
-bool save(const QImage &img, const QString &path)
-{
+bool save(const QImage& img, const QString& path) {
     if (img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -32,8 +30,7 @@ bool save(const QImage &img, const QString &path)
 }
 
 // A flat coloured disc; the glyph is painted on top in white by `glyph`.
-QImage icon(QColor fill, const std::function<void(QPainter &)> &glyph)
-{
+QImage icon(QColor fill, const std::function<void(QPainter&)>& glyph) {
     QImage img = blank(kIcon, kIcon);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,17 +51,15 @@ QImage icon(QColor fill, const std::function<void(QPainter &)> &glyph)
 
 const QPointF C(kIcon / 2.0, kIcon / 2.0);
 
-void glyphInfo(QPainter &p)
-{
+void glyphInfo(QPainter& p) {
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(C.x(), 37), 8.5, 8.5);                       // dot
-    p.drawRoundedRect(QRectF(C.x() - 7.5, 53, 15, 44), 3, 3);         // stem
-    p.drawRoundedRect(QRectF(C.x() - 16, 53, 16, 9), 2, 2);           // serif top-left
-    p.drawRoundedRect(QRectF(C.x() - 16, 89, 32, 9), 2, 2);           // base
+    p.drawEllipse(QPointF(C.x(), 37), 8.5, 8.5);              // dot
+    p.drawRoundedRect(QRectF(C.x() - 7.5, 53, 15, 44), 3, 3); // stem
+    p.drawRoundedRect(QRectF(C.x() - 16, 53, 16, 9), 2, 2);   // serif top-left
+    p.drawRoundedRect(QRectF(C.x() - 16, 89, 32, 9), 2, 2);   // base
 }
 
-void glyphQuestion(QPainter &p)
-{
+void glyphQuestion(QPainter& p) {
     QPainterPath hook;
     hook.arcMoveTo(QRectF(C.x() - 20, 30, 40, 38), 160);
     hook.arcTo(QRectF(C.x() - 20, 30, 40, 38), 160, -225);
@@ -76,29 +71,25 @@ void glyphQuestion(QPainter &p)
     p.drawEllipse(QPointF(C.x(), 97), 8, 8);
 }
 
-void glyphCross(QPainter &p)
-{
+void glyphCross(QPainter& p) {
     p.setPen(QPen(Qt::white, 15, Qt::SolidLine, Qt::RoundCap));
     const qreal d = 22;
     p.drawLine(C + QPointF(-d, -d), C + QPointF(d, d));
     p.drawLine(C + QPointF(-d, d), C + QPointF(d, -d));
 }
 
-void glyphMinus(QPainter &p)
-{
+void glyphMinus(QPainter& p) {
     p.setPen(QPen(Qt::white, 16, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(C + QPointF(-29, 0), C + QPointF(29, 0));
 }
 
-void glyphPlus(QPainter &p)
-{
+void glyphPlus(QPainter& p) {
     p.setPen(QPen(Qt::white, 16, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(C + QPointF(-29, 0), C + QPointF(29, 0));
     p.drawLine(C + QPointF(0, -29), C + QPointF(0, 29));
 }
 
-void glyphTick(QPainter &p)
-{
+void glyphTick(QPainter& p) {
     p.setPen(QPen(Qt::white, 15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     QPainterPath tick(C + QPointF(-27, 2));
@@ -108,8 +99,7 @@ void glyphTick(QPainter &p)
 }
 
 // A small triangle used by the style sheet for combo box and spin box arrows.
-QImage arrow(bool up, QColor colour)
-{
+QImage arrow(bool up, QColor colour) {
     QImage img = blank(9 * kScale, 5 * kScale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -134,8 +124,7 @@ const QColor kLight(0xD6, 0xE6, 0xF7);
 const QColor kGold(0xD9, 0xA5, 0x2E);
 const QColor kGoldDark(0xA8, 0x7A, 0x18);
 
-QPainterPath star(QPointF c, qreal outer, qreal inner)
-{
+QPainterPath star(QPointF c, qreal outer, qreal inner) {
     QPainterPath path;
     for (int i = 0; i < 10; ++i) {
         const qreal a = qDegreesToRadians(-90.0 + i * 36.0);
@@ -148,8 +137,7 @@ QPainterPath star(QPointF c, qreal outer, qreal inner)
 }
 
 // A leaf pointing along +x, `len` long, to be placed with a transform.
-QPainterPath leaf(qreal len)
-{
+QPainterPath leaf(qreal len) {
     const qreal w = len * 0.36;
     QPainterPath path(QPointF(0, 0));
     path.cubicTo(len * 0.3, -w, len * 0.75, -w * 0.8, len, 0);
@@ -158,10 +146,9 @@ QPainterPath leaf(qreal len)
 }
 
 // One laurel branch following a circular arc; side = -1 left, +1 right.
-void laurel(QPainter &p, QPointF c, qreal radius, int side)
-{
+void laurel(QPainter& p, QPointF c, qreal radius, int side) {
     auto at = [&](qreal deg) {
-        const qreal a = qDegreesToRadians(90.0 + side * -deg);   // from bottom, going up the side
+        const qreal a = qDegreesToRadians(90.0 + side * -deg); // from bottom, going up the side
         return c + QPointF(radius * qCos(a), radius * qSin(a));
     };
     const qreal from = 4, to = 140;
@@ -199,8 +186,7 @@ void laurel(QPainter &p, QPointF c, qreal radius, int side)
     p.restore();
 }
 
-void book(QPainter &p, QPointF spine, qreal half, qreal h)
-{
+void book(QPainter& p, QPointF spine, qreal half, qreal h) {
     auto page = [&](int s, qreal inset, qreal drop) {
         QPainterPath path(spine + QPointF(0, drop));
         path.cubicTo(spine + QPointF(s * half * 0.35, -28 + drop), spine + QPointF(s * half * 0.7, -34 + drop),
@@ -212,18 +198,18 @@ void book(QPainter &p, QPointF spine, qreal half, qreal h)
         return path;
     };
     p.setPen(QPen(kNavy, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (int s : {-1, 1}) {            // cover
+    for (int s : {-1, 1}) { // cover
         p.setBrush(kNavy);
         p.drawPath(page(s, -12, 14));
     }
-    for (int s : {-1, 1}) {            // page stack edge, then the open page
+    for (int s : {-1, 1}) { // page stack edge, then the open page
         p.setBrush(kLight);
         p.drawPath(page(s, -4, 7));
         p.setBrush(Qt::white);
         p.drawPath(page(s, 0, 0));
     }
     p.setPen(QPen(kBlue.lighter(150), 4, Qt::SolidLine, Qt::RoundCap));
-    for (int s : {-1, 1}) {            // lines of text
+    for (int s : {-1, 1}) { // lines of text
         for (int i = 0; i < 5; ++i) {
             const qreal y = 26 + i * 17;
             QPainterPath line(spine + QPointF(s * 22, y - 14));
@@ -235,8 +221,7 @@ void book(QPainter &p, QPointF spine, qreal half, qreal h)
     p.drawLine(spine, spine + QPointF(0, h));
 }
 
-QImage emblem()
-{
+QImage emblem() {
     QImage img = blank(739, 546);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -299,8 +284,7 @@ QImage emblem()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources");
     const QColor blue(0x2B, 0x7C, 0xD3), red(0xD9, 0x3B, 0x3B), orange(0xE8, 0x6A, 0x2A), green(0x3A, 0xA5, 0x4B);
