@@ -2,13 +2,13 @@
 // prints one figure a line as "name value". The engine-only figures beside them step through
 // the same selects with the bare SQLite API, so the program's own overhead shows as a ratio.
 #include "app/Program.h"
+#include "app/TForm2.h"
 #include "data/DatabaseFile.h"
 #include "data/DemoData.h"
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm2.h"
-#include "ui/Theme.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
-#include "ui/DbLookupComboBox.h"
+#include "widgets/DbLookupComboBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

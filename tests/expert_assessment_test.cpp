@@ -4,14 +4,14 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
-#include "app/SignInState.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "assessment/ExpertAssessmentView.h"
 #include "data/DatabaseFile.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
-#include "ui/DbGrid.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,13 +47,13 @@ QStringList listed(ExpertAssessmentView* view) {
 
 // Another copy of the program: its own connection to the same file, data module and view.
 struct OtherCopy {
-    SignInState state;
+    Session state;
     TDataModule3 dataModule{DatabaseFile::openExisting()};
     ExpertAssessmentView view{dataModule, state, nullptr};
     explicit OtherCopy(qint64 user) : state{static_cast<qint32>(user), true} {}
 };
 
-struct Session {
+struct Fixture {
     TestDatabase db{TestDatabase::Content::Reference};
     qint64 tutor = db.addUser("Смирнова Анна Петровна", "t", true);
     qint64 a = db.addUser("Эксперт Первый", "a", false, true);
@@ -104,7 +104,7 @@ class ExpertAssessmentTest : public GuiTestCase {
 
 private Q_SLOTS:
     void listsProjectsAwaitingAnExpert() {
-        Session s;
+        Fixture s;
         s.db.addProject("Без оценки тьютора", s.student, s.tutor);
         s.assessedProject("Оценён тьютором");
         const qint64 first = s.assessedProject("Есть первый эксперт");
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     // The expert's assessment of one project from none through the first to both.
     void twoDifferentExpertsAssessOnce() {
-        Session s;
+        Fixture s;
         const qint64 project = s.assessedProject("Тема");
         QVERIFY(s.start());
         QCOMPARE(listed(s.view), QStringList{"Тема"});
@@ -182,7 +182,7 @@ private Q_SLOTS:
         for (int d = 0; d < digit; ++d)
             power *= 3;
         const auto markOf = [power](int number) { return number / power % 3; };
-        Session s;
+        Fixture s;
         const qint64 project = s.assessedProject("Тема");
         QVERIFY(s.start());
         int previousTop = -1;
@@ -209,7 +209,7 @@ private Q_SLOTS:
     }
 
     void criteriaAreLabelled() {
-        Session s;
+        Fixture s;
         QVERIFY(s.start());
         const QList<QLabel*> labels = s.view->findChildren<QLabel*>();
         const auto textOf = [&](int criterion) {
@@ -231,7 +231,7 @@ private Q_SLOTS:
     }
 
     void unchosenCriterionStoresNothing() {
-        Session s;
+        Fixture s;
         const qint64 project = s.assessedProject("Тема");
         QVERIFY(s.start());
         chooseAll(s.view, 2);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, users);
         QFETCH(int, secondExpert);
         QFETCH(QStringList, messages);
-        Session s;
+        Fixture s;
         const qint64 experts[] = {s.a, s.b, s.c};
         const qint64 project = s.assessedProject("Тема");
         std::vector<std::unique_ptr<OtherCopy>> copies;

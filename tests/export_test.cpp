@@ -8,10 +8,10 @@
 #include "report/DesktopSpreadsheetHandOver.h"
 #include "report/SpreadsheetStaging.h"
 #include "report/TForm4.h"
-#include "ui/DatasetTableModel.h"
-#include "ui/DbGrid.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
+#include "widgets/DatasetTableModel.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,14 +4,14 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm5.h"
 #include "data/TDataModule3.h"
-#include "ui/CaptionBar.h"
-#include "ui/DbGrid.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm5.h"
-#include "ui/WorkView.h"
+#include "widgets/CaptionBar.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
+#include "widgets/WorkView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

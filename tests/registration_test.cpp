@@ -4,14 +4,14 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "assessment/RegistrationView.h"
 #include "data/Clock.h"
 #include "data/TDataModule3.h"
-#include "ui/DbGrid.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +27,7 @@ const QDate today(2026, 3, 15);
 const QString registered = QStringLiteral("Проект успешно зарегистрирован.");
 
 // A tutor signed in with the registration box open; one student and the standard references.
-struct Session {
+struct Fixture {
     TestDatabase db{TestDatabase::Content::Reference};
     qint64 tutor = db.addUser("Смирнова Анна Петровна", "t1", true);
     qint64 otherTutor = db.addUser("Кузнецов Олег Иванович", "t2", true);
@@ -82,7 +82,7 @@ private Q_SLOTS:
     }
 
     void opensAsACentredBox() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         QCOMPARE(s.view->size(), QSize(729, 349));
         screenshot(s.program.Form1.get(), "registration");
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void incompleteInputStoresNothingSilently() {
         QFETCH(QString, topic);
         QFETCH(int, unchosen);
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         if (unchosen >= 0)
@@ -126,7 +126,7 @@ private Q_SLOTS:
     }
     void storesTheTopicAsTypedWithTodaysDate() {
         QFETCH(QString, topic);
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         s.view->sMemo1->setPlainText(topic);
@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
 
     void registersTwiceInARowAndShowsBothInTheOverview() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         const QVariantList choices = s.choices();
@@ -180,7 +180,7 @@ private Q_SLOTS:
     }
 
     void closingKeepsTheInputs() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         typeText(s.view->sMemo1, "Недописанная тема");
@@ -196,7 +196,7 @@ private Q_SLOTS:
     }
 
     void onlyTheRegisteringTutorListsTheProject() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         typeText(s.view->sMemo1, "Метеостанция");
@@ -217,7 +217,7 @@ private Q_SLOTS:
     }
 
     void tooLongTopicIsRefusedAndKept() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         const QString topic(256, QChar(u'т'));
@@ -237,7 +237,7 @@ private Q_SLOTS:
     }
 
     void studentDeletedAfterChoosingIsNotStored() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll();
         typeText(s.view->sMemo1, "Тема");
@@ -256,7 +256,7 @@ private Q_SLOTS:
     }
 
     void keyboardOrderAndEnter() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         QApplication::setActiveWindow(s.program.Form1.get());
         QVERIFY(QTest::qWaitForWindowActive(s.program.Form1.get()));

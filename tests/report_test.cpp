@@ -3,15 +3,15 @@
 #include "GuiDriver.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
 #include "data/DemoData.h"
 #include "data/TDataModule3.h"
-#include "report/FilterComboBox.h"
 #include "report/TForm4.h"
-#include "ui/DatasetTableModel.h"
-#include "ui/DbGrid.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
+#include "widgets/DatasetTableModel.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/FilterComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>

@@ -3,12 +3,12 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "data/TDataModule3.h"
-#include "ui/CaptionBar.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "widgets/CaptionBar.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QToolButton>
 

@@ -2,10 +2,10 @@
 #include "GuiDriver.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
 #include "data/DatabaseFile.h"
 #include "data/SqlCipherEngine.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
+#include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

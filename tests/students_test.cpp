@@ -3,13 +3,13 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
 #include "data/TDataModule3.h"
 #include "directories/StudentsView.h"
 #include "directories/YearOfBirth.h"
-#include "ui/DbGrid.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

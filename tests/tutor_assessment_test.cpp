@@ -4,11 +4,11 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
 #include "assessment/TutorAssessmentView.h"
 #include "data/TDataModule3.h"
-#include "ui/DbGrid.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
+#include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -53,7 +53,7 @@ QString columnsSum() {
 
 const QString notAll = QStringLiteral("Оценены не все критерии. Проверьте!");
 
-struct Session {
+struct Fixture {
     TestDatabase db{TestDatabase::Content::Reference};
     qint64 tutor = db.addUser("Смирнова Анна Петровна", "t1", true);
     qint64 otherTutor = db.addUser("Кузнецов Олег Иванович", "t2", true);
@@ -97,7 +97,7 @@ class TutorAssessmentTest : public GuiTestCase {
 
 private Q_SLOTS:
     void listsOnlyTheTutorsUnassessedProjects() {
-        Session s;
+        Fixture s;
         s.db.addProject("Своя тема", s.student, s.tutor);
         s.db.addProject("Чужая тема", s.student, s.otherTutor);
         const qint64 done = s.db.addProject("Оценённая тема", s.student, s.tutor);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     }
     void everyMarkGoesToItsColumn() {
         QFETCH(int, digit);
-        Session s;
+        Fixture s;
         const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
         QVERIFY(s.open());
         const QList<Mark> marks = allMarks();
@@ -155,7 +155,7 @@ private Q_SLOTS:
     }
 
     void criteriaAreLabelled() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         const QList<QLabel*> labels = s.view->findChildren<QLabel*>();
         const auto textOf = [&](const QString& combo) {
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void sameMarkEverywhere() {
         QFETCH(int, item);
         QFETCH(int, total);
-        Session s;
+        Fixture s;
         const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
         QVERIFY(s.open());
         s.chooseAll(item);
@@ -200,7 +200,7 @@ private Q_SLOTS:
     }
     void anyUnchosenCriterionStoresNothing() {
         QFETCH(QString, unchosen);
-        Session s;
+        Fixture s;
         const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
         QVERIFY(s.open());
         s.chooseAll(2);
@@ -221,7 +221,7 @@ private Q_SLOTS:
     }
 
     void reopeningResetsTabAndChoices() {
-        Session s;
+        Fixture s;
         s.db.addProject("Тема", s.student, s.tutor);
         QVERIFY(s.open());
         s.chooseAll(3);
@@ -239,7 +239,7 @@ private Q_SLOTS:
     }
 
     void emptyListHasNothingToAssess() {
-        Session s;
+        Fixture s;
         QVERIFY(s.open());
         s.chooseAll(2);
         s.assess();
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
     // Another copy of the program stores the assessment after this one read the list.
     void assessedMeanwhileIsNotOverwritten() {
-        Session s;
+        Fixture s;
         const qint64 project = s.db.addProject("Тема", s.student, s.tutor);
         QVERIFY(s.open());
         s.db.setTutorMarks(project, QList<int>(27, 1));

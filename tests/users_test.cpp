@@ -3,14 +3,14 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "data/TDataModule3.h"
 #include "directories/UsersView.h"
-#include "ui/DbCheckBox.h"
-#include "ui/DbEdit.h"
-#include "ui/DbGrid.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "widgets/DbCheckBox.h"
+#include "widgets/DbEdit.h"
+#include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "Program.h"
 
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
 #include "data/DatabaseFile.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
 #include "report/TForm4.h"
-#include "ui/ActionGuard.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
-#include "ui/TForm5.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/MessageBox.h"
 
 Program::Program() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignInState.h"
+#include "data/Session.h"
 
 #include <memory>
 
@@ -28,7 +28,7 @@ public:
     // database cannot be opened (already reported).
     bool createWindows();
 
-    SignInState state;
+    Session state;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TDataModule3> DataModule3;
     TForm4* Form4 = nullptr;

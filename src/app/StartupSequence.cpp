@@ -1,7 +1,7 @@
 #include "StartupSequence.h"
 
 #include "Program.h"
-#include "ui/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 

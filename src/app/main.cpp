@@ -1,4 +1,4 @@
-#include "app/StartupSequence.h"
+#include "StartupSequence.h"
 
 int main(int argc, char** argv) {
     return StartupSequence::run(argc, argv);

@@ -1,14 +1,14 @@
 #include "ExpertAssessmentView.h"
 
-#include "Criteria.h"
 #include "ProjectList.h"
-#include "app/SignInState.h"
+#include "data/Criteria.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
-#include "ui/ActionGuard.h"
-#include "ui/DbGrid.h"
-#include "ui/ImageList.h"
-#include "ui/MessageBox.h"
-#include "ui/ViewParts.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ViewParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ const QString alreadyFirstExpert =
 
 } // namespace
 
-ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
+ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), state_(state) {
     resize(1024, 692);
     sDBGrid5 = ProjectList::add(this, QStringLiteral("sDBGrid5"), dataModule.DataSource8,

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MarkChoices.h"
-#include "ui/WorkView.h"
+#include "widgets/WorkView.h"
 
 class DbGrid;
 class QPushButton;
 class TDataModule3;
-struct SignInState;
+struct Session;
 
 // The expert's assessment (sPanel7): every project that has its tutor's assessment and lacks an
 // expert's, and the 10 criteria in two groups. The first expert to store his marks fills the
@@ -14,7 +14,7 @@ struct SignInState;
 class ExpertAssessmentView : public WorkView {
     Q_OBJECT
 public:
-    ExpertAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
+    ExpertAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent);
 
     // Re-reads the list and resets every choice.
     void prepare() override;
@@ -34,6 +34,6 @@ private:
     QString refusal(const QVariant& project) const;
 
     TDataModule3& dataModule_;
-    SignInState& state_;
+    Session& state_;
     MarkChoices marks_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Criteria.h"
+#include "data/Criteria.h"
 
 #include <QList>
 #include <utility>

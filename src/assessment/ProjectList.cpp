@@ -1,6 +1,6 @@
 #include "ProjectList.h"
 
-#include "ui/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 #include <QLabel>
 

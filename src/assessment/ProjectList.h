@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/GridColumn.h"
+#include "widgets/GridColumn.h"
 
 #include <QList>
 #include <QString>

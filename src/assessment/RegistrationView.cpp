@@ -1,15 +1,15 @@
 #include "RegistrationView.h"
 
-#include "ui/ViewParts.h"
+#include "widgets/ViewParts.h"
 
-#include "app/SignInState.h"
 #include "data/Clock.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
-#include "ui/ActionGuard.h"
-#include "ui/DbLookupComboBox.h"
-#include "ui/ImageList.h"
-#include "ui/MessageBox.h"
-#include "ui/Theme.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -36,7 +36,7 @@ QLabel* rowLabel(const QString& text, int y, QWidget* parent) {
 
 } // namespace
 
-RegistrationView::RegistrationView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
+RegistrationView::RegistrationView(TDataModule3& dataModule, Session& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel5"), parent), dataModule_(dataModule), state_(state) {
     resize(729, 349);
     setFont(Theme::font(16));

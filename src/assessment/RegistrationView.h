@@ -1,20 +1,20 @@
 #pragma once
 
-#include "ui/WorkView.h"
+#include "widgets/WorkView.h"
 
 class DbLookupComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TDataModule3;
-struct SignInState;
+struct Session;
 
 // Registration of a project (sPanel5): a box that floats over the overview, with the four pick
 // lists, the topic and "Зарегистрировать". The choices and the topic last as long as the window.
 class RegistrationView : public WorkView {
     Q_OBJECT
 public:
-    RegistrationView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
+    RegistrationView(TDataModule3& dataModule, Session& state, QWidget* parent);
 
     DbLookupComboBox* sDBLookupComboBox1; // student
     DbLookupComboBox* sDBLookupComboBox2; // school year
@@ -36,6 +36,6 @@ private:
     bool choicesStillListed();
 
     TDataModule3& dataModule_;
-    SignInState& state_;
+    Session& state_;
     QList<DbLookupComboBox*> pickLists_;
 };

@@ -1,15 +1,15 @@
 #include "TutorAssessmentView.h"
 
-#include "Criteria.h"
 #include "ProjectList.h"
-#include "app/SignInState.h"
+#include "data/Criteria.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
-#include "ui/ActionGuard.h"
-#include "ui/DbGrid.h"
-#include "ui/ImageList.h"
-#include "ui/MessageBox.h"
-#include "ui/Theme.h"
-#include "ui/ViewParts.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewParts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,7 +24,7 @@ constexpr int firstRowY = 16;
 
 } // namespace
 
-TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent)
+TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent)
     : WorkView(QStringLiteral("sPanel6"), parent), dataModule_(dataModule), state_(state) {
     resize(1024, 692);
     sDBGrid4 = ProjectList::add(this, QStringLiteral("sDBGrid4"), dataModule.DataSource7,

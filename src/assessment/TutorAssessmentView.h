@@ -1,20 +1,20 @@
 #pragma once
 
 #include "MarkChoices.h"
-#include "ui/WorkView.h"
+#include "widgets/WorkView.h"
 
 class DbGrid;
 class QPushButton;
 class QTabWidget;
 class TDataModule3;
-struct SignInState;
+struct Session;
 
 // The tutor's assessment (sPanel6): his projects without a tutor's assessment, and the 27
 // criteria on four tabs. "Оценить" stores all 27 marks of the chosen project at once.
 class TutorAssessmentView : public WorkView {
     Q_OBJECT
 public:
-    TutorAssessmentView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
+    TutorAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent);
 
     // Re-reads the signed-in tutor's list, shows the first tab, resets every choice.
     void prepare() override;
@@ -32,6 +32,6 @@ public Q_SLOTS:
 
 private:
     TDataModule3& dataModule_;
-    SignInState& state_;
+    Session& state_;
     MarkChoices marks_;
 };

@@ -2,7 +2,6 @@
 
 #include "DbError.h"
 
-#include "Resources.h"
 #include <QDir>
 
 #include <QFile>
@@ -21,7 +20,6 @@ std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder) {
 }
 
 QString schemaSql() {
-    initProgramResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(DbError::Kind::General, QStringLiteral("schema.sql is missing from the program's resources"));

@@ -2,11 +2,11 @@
 
 #include "YearOfBirth.h"
 #include "data/TDataModule3.h"
-#include "ui/ActionGuard.h"
-#include "ui/DbGrid.h"
-#include "ui/ImageList.h"
-#include "ui/MessageBox.h"
-#include "ui/ViewParts.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ViewParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-StudentsView::StudentsView(TDataModule3& dataModule, SignInState& /*state*/, QWidget* parent)
+StudentsView::StudentsView(TDataModule3& dataModule, Session& /*state*/, QWidget* parent)
     : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник учеников"));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WorkView.h"
+#include "widgets/WorkView.h"
 
 class DbGrid;
 class QFrame;
@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDataModule3;
-struct SignInState;
+struct Session;
 
 // The students directory: the list of students with their years of birth, adding a student
 // and deleting the current one. Works on the shared students list ADOQuery3, which the
@@ -16,7 +16,7 @@ struct SignInState;
 class StudentsView : public WorkView {
     Q_OBJECT
 public:
-    StudentsView(TDataModule3& dataModule, SignInState& state, QWidget* parent);
+    StudentsView(TDataModule3& dataModule, Session& state, QWidget* parent);
 
     static QString notAddedMessage();
 

@@ -1,13 +1,13 @@
 #include "UsersView.h"
 
 #include "data/TDataModule3.h"
-#include "ui/ActionGuard.h"
-#include "ui/DbCheckBox.h"
-#include "ui/DbEdit.h"
-#include "ui/DbGrid.h"
-#include "ui/ImageList.h"
-#include "ui/MessageBox.h"
-#include "ui/ViewParts.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbCheckBox.h"
+#include "widgets/DbEdit.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ViewParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -24,7 +24,7 @@ const int gridWidth = 14 + 328 + 223 + 4 + 16; // marker column, both columns, f
 
 } // namespace
 
-UsersView::UsersView(TDataModule3& dataModule, SignInState& /*state*/, QWidget* parent)
+UsersView::UsersView(TDataModule3& dataModule, Session& /*state*/, QWidget* parent)
     : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник пользователей"));
 

@@ -1,7 +1,7 @@
 #include "SpreadsheetStaging.h"
 
 #include "data/Dataset.h"
-#include "ui/CellText.h"
+#include "widgets/CellText.h"
 
 #include <vector>
 

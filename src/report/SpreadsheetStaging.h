@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpreadsheetTable.h"
-#include "ui/GridColumn.h"
+#include "widgets/GridColumn.h"
 
 #include <QList>
 #include <QLocale>

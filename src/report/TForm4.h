@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpreadsheetTable.h"
-#include "ui/FramedDialog.h"
+#include "widgets/FramedDialog.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "report/XlsxWorkbookWriter.h"
+#include "XlsxWorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>

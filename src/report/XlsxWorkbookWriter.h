@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/SpreadsheetTable.h"
+#include "SpreadsheetTable.h"
 
 #include <QString>
 

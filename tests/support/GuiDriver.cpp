@@ -1,9 +1,9 @@
 #include "GuiDriver.h"
 
-#include "ui/DbLookupComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui/TForm2.h"
-#include "ui/Theme.h"
+#include "app/TForm2.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "GuiTestCase.h"
 
 #include "GuiDriver.h"
-#include "ui/MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QTest>
 

@@ -1,7 +1,5 @@
 #include "ImageList.h"
 
-#include "data/Resources.h"
-
 #include <QStringList>
 
 namespace sAlphaImageList1 {
@@ -12,7 +10,6 @@ QString name(int index) {
 }
 
 QIcon icon(int index) {
-    initProgramResources();
     return QIcon(QStringLiteral(":/icons/%1.png").arg(name(index)));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FramedDialog.h"
+#include "widgets/FramedDialog.h"
 
 class DbLookupComboBox;
 class QLabel;
@@ -8,14 +8,14 @@ class QLineEdit;
 class QPushButton;
 class TDataModule3;
 class TForm1;
-struct SignInState;
+struct Session;
 
 // The sign-in window: choose the full name, type the password. No close box; Escape does
 // nothing; "Закрыть" ends the program.
 class TForm2 : public FramedDialog {
     Q_OBJECT
 public:
-    TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state);
+    TForm2(TDataModule3& dataModule, TForm1& form1, Session& state);
 
     QLabel* sImage1;
     QLabel* sLabelFX1;
@@ -40,5 +40,5 @@ protected:
 private:
     TDataModule3& dataModule_;
     TForm1& form1_;
-    SignInState& state_;
+    Session& state_;
 };

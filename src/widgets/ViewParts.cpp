@@ -1,7 +1,7 @@
 #include "ViewParts.h"
 
-#include "ui/ImageList.h"
-#include "ui/Theme.h"
+#include "ImageList.h"
+#include "Theme.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FramedDialog.h"
+#include "widgets/FramedDialog.h"
 
 class QLabel;
 

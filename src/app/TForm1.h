@@ -14,14 +14,14 @@ class TForm2;
 class TForm4;
 class TForm5;
 class WorkView;
-struct SignInState;
+struct Session;
 
 // The main window: header with the greeting, the overview of all projects, the main menu, and
 // one work view at a time over the overview. It composes the views and switches between them.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(SignInState& state);
+    explicit TForm1(Session& state);
     ~TForm1() override;
 
     // Binds the overview and creates the work views; the data module comes after this window.
@@ -94,7 +94,7 @@ private:
     void sortGrid(const char* gridName, const QString& field);
     void buildMenu();
 
-    SignInState& state_;
+    Session& state_;
     TDataModule3* dataModule_ = nullptr;
     TForm2* changeUser_ = nullptr;
     TForm4* report_ = nullptr;

@@ -1,21 +1,21 @@
 #include "TForm1.h"
 
-#include "ActionGuard.h"
-#include "CaptionBar.h"
-#include "DbGrid.h"
-#include "MessageBox.h"
 #include "TForm2.h"
 #include "TForm5.h"
-#include "Theme.h"
-#include "WorkView.h"
-#include "app/SignInState.h"
 #include "assessment/ExpertAssessmentView.h"
 #include "assessment/RegistrationView.h"
 #include "assessment/TutorAssessmentView.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "directories/StudentsView.h"
 #include "directories/UsersView.h"
 #include "report/TForm4.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/CaptionBar.h"
+#include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
+#include "widgets/WorkView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -38,7 +38,7 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TForm1::TForm1(SignInState& state) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), state_(state) {
+TForm1::TForm1(Session& state) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), state_(state) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("..::") + mainTitle + QStringLiteral("::.."));
     setAccessibleName(windowTitle());

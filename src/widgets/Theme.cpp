@@ -1,7 +1,5 @@
 #include "Theme.h"
 
-#include "data/Resources.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -20,7 +18,6 @@ QString& family() {
 } // namespace
 
 void apply(QApplication& app) {
-    initProgramResources();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
         family() = QFontDatabase::applicationFontFamilies(id).first();

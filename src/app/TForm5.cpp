@@ -1,8 +1,8 @@
 #include "TForm5.h"
 
-#include "Emblem.h"
 #include "SupportContacts.h"
-#include "Theme.h"
+#include "widgets/Emblem.h"
+#include "widgets/Theme.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,21 +1,21 @@
 #include "TForm2.h"
 
-#include "ActionGuard.h"
-#include "DbLookupComboBox.h"
-#include "Emblem.h"
-#include "ImageList.h"
-#include "MessageBox.h"
 #include "TForm1.h"
-#include "Theme.h"
-#include "app/SignInState.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/DbLookupComboBox.h"
+#include "widgets/Emblem.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, SignInState& state)
+TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, Session& state)
     : FramedDialog(QStringLiteral("Авторизация"), false, &form1), dataModule_(dataModule), form1_(form1),
       state_(state) {
     setObjectName(QStringLiteral("Form2"));
