@@ -8,6 +8,7 @@
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Оценки индивидуальных проектов"));
+    QApplication::setApplicationDisplayName(SystemTitle::application);
     const QStringList args = app.arguments();
     const int projects = option(args, "--projects", "100000").toInt();
     const QString cache = option(args, "--cache", QDir::current().filePath(".bench-cache"));

@@ -50,7 +50,10 @@ struct OtherCopy {
     Session state;
     TDataModule3 dataModule{DatabaseFile::openExisting()};
     ExpertAssessmentView view{dataModule, state, nullptr};
-    explicit OtherCopy(qint64 user) : state{static_cast<qint32>(user), true} {}
+    explicit OtherCopy(qint64 user) {
+        state.id_t = static_cast<qint32>(user);
+        state.f = true;
+    }
 };
 
 struct Fixture {

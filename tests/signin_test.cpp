@@ -3,6 +3,7 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
+#include "app/RoleMenus.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "data/TDataModule3.h"
@@ -42,6 +43,50 @@ class SignInTest : public GuiTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every combination of the four flags (t e d a), against the menu entries a user sees.
+    void roleMenuTable_data() {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("----") << "----"
+                              << "N4";
+        QTest::newRow("t---") << "t---"
+                              << "N3 C1 N4";
+        QTest::newRow("-e--") << "-e--"
+                              << "N5 N4";
+        QTest::newRow("te--") << "te--"
+                              << "N3 N5 C1 N4";
+        QTest::newRow("--d-") << "--d-"
+                              << "N6 C1 N2 N4";
+        QTest::newRow("t-d-") << "t-d-"
+                              << "N3 N6 C1 N2 N4";
+        QTest::newRow("-ed-") << "-ed-"
+                              << "N5 N6 C1 N2 N4";
+        QTest::newRow("ted-") << "ted-"
+                              << "N3 N5 N6 C1 N2 N4";
+        QTest::newRow("---a") << "---a"
+                              << "C1 N2 N4";
+        QTest::newRow("t--a") << "t--a"
+                              << "N3 C1 N2 N4";
+        QTest::newRow("-e-a") << "-e-a"
+                              << "N5 C1 N2 N4";
+        QTest::newRow("te-a") << "te-a"
+                              << "N3 N5 C1 N2 N4";
+        QTest::newRow("--da") << "--da"
+                              << "N6 C1 N2 N4";
+        QTest::newRow("t-da") << "t-da"
+                              << "N3 N6 C1 N2 N4";
+        QTest::newRow("-eda") << "-eda"
+                              << "N5 N6 C1 N2 N4";
+        QTest::newRow("teda") << "teda"
+                              << "N3 N5 N6 C1 N2 N4";
+    }
+    void roleMenuTable() {
+        QFETCH(QString, flags);
+        QFETCH(QString, entries);
+        const Roles roles{flags[0] == 't', flags[1] == 'e', flags[2] == 'd', flags[3] == 'a'};
+        QCOMPARE(RoleMenus::visibleEntries(roles).join(' '), entries);
+    }
+
     void menusFollowTheRoleFlags_data() {
         QTest::addColumn<bool>("tutor");
         QTest::addColumn<bool>("expert");

@@ -29,9 +29,13 @@ bool Program::createWindows() {
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
     Form5 = new TForm5(Form1.get());
-    signInAtStart = new TForm2(*DataModule3, *Form1, state);
+    signInAtStart = new TForm2(*DataModule3, state, Form1.get());
     // The second sign-in window serves "Сменить пользователя"; the first is never shown again.
-    signInForChange = new TForm2(*DataModule3, *Form1, state);
+    signInForChange = new TForm2(*DataModule3, state, Form1.get());
+    for (TForm2* signIn : {signInAtStart, signInForChange}) {
+        QObject::connect(signIn, &TForm2::signInStarted, Form1.get(), &TForm1::hideRoleMenus);
+        QObject::connect(signIn, &TForm2::signedIn, Form1.get(), &TForm1::applySession);
+    }
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
     Form1->setWindows(signInForChange, Form4, Form5);
     return true;

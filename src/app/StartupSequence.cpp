@@ -1,6 +1,7 @@
 #include "StartupSequence.h"
 
 #include "Program.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@ namespace StartupSequence {
 int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ocenki"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Оценки индивидуальных проектов"));
+    QApplication::setApplicationDisplayName(SystemTitle::application);
     Theme::apply(app);
     Program program;
     switch (program.start()) {

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "RoleMenus.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "assessment/ExpertAssessmentView.h"
@@ -14,22 +15,22 @@
 #include "widgets/CaptionBar.h"
 #include "widgets/DbGrid.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 #include "widgets/WorkView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QString mainTitle = QStringLiteral(
-    "Система оценивания индивидуальных проектов обучающихся образовательных организаций Зельтавской области");
 
 // Rounds to the nearest whole pixel, an exact half to the even neighbour.
 int roundHalfEven(double value) {
@@ -38,15 +39,15 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TForm1::TForm1(Session& state) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), state_(state) {
+TForm1::TForm1(const Session& session) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("..::") + mainTitle + QStringLiteral("::.."));
+    setWindowTitle(QStringLiteral("..::") + SystemTitle::full + QStringLiteral("::.."));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    caption_ = new CaptionBar(mainTitle, true, this);
+    caption_ = new CaptionBar(SystemTitle::full, true, this);
     connect(caption_, &CaptionBar::closeClicked, this, &QWidget::close);
     layout->addWidget(caption_);
     MainMenu1 = new QMenuBar(this);
@@ -83,50 +84,37 @@ void TForm1::buildMenu() {
         QMenu* m = MainMenu1->addMenu(title);
         m->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
+        return m->menuAction();
     };
     const auto item = [this](QMenu* m, const char* name, const QString& title, void (TForm1::*handler)()) {
-        QAction* a = m->addAction(title);
+        QAction* a = m ? m->addAction(title) : MainMenu1->addAction(title);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    QMenu* tutor = menu("N3", QStringLiteral("Тьютор"));
-    N3 = tutor->menuAction();
-    N7 = item(tutor, "N7", QStringLiteral("Регистрация проекта"), &TForm1::N7Click);
-    N8 = item(tutor, "N8", QStringLiteral("Оценка проекта"), &TForm1::N8Click);
-    J2 = item(tutor, "J2", QStringLiteral("Отчет"), &TForm1::N10Click);
-    QMenu* expert = menu("N5", QStringLiteral("Эксперт"));
-    N5 = expert->menuAction();
-    N9 = item(expert, "N9", QStringLiteral("Оценка проекта"), &TForm1::N9Click);
-    QMenu* head = menu("N6", QStringLiteral("Руководитель"));
-    N6 = head->menuAction();
-    N10 = item(head, "N10", QStringLiteral("Отчет"), &TForm1::N10Click);
-    QMenu* directories = menu("C1", QStringLiteral("Справочники"));
-    C1 = directories->menuAction();
-    N2 = item(directories, "N2", QStringLiteral("Пользователи"), &TForm1::N2Click);
-    N4 = item(directories, "N4", QStringLiteral("Ученики"), &TForm1::N4Click);
-    for (QAction* roleMenu : {N3, N5, N6, C1})
-        roleMenu->setVisible(false);
+    // The view commands are added to these menus by the view table, ahead of the items here.
+    N3 = menu("N3", QStringLiteral("Тьютор"));
+    J2 = item(N3->menu(), "J2", QStringLiteral("Отчет"), &TForm1::N10Click);
+    N5 = menu("N5", QStringLiteral("Эксперт"));
+    N6 = menu("N6", QStringLiteral("Руководитель"));
+    N10 = item(N6->menu(), "N10", QStringLiteral("Отчет"), &TForm1::N10Click);
+    C1 = menu("C1", QStringLiteral("Справочники"));
+    hideRoleMenus();
 
     // A gap between the role menus and the rest; choosing it does nothing.
-    blankEntry = MainMenu1->addAction(QStringLiteral("        "));
-    blankEntry->setObjectName(QStringLiteral("BlankEntry"));
-    J3 = MainMenu1->addAction(QStringLiteral("О программе"));
-    J3->setObjectName(QStringLiteral("J3"));
-    connect(J3, &QAction::triggered, this, &TForm1::J3Click);
-    N11 = MainMenu1->addAction(QStringLiteral("Сменить пользователя"));
-    N11->setObjectName(QStringLiteral("N11"));
-    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
-    N1 = MainMenu1->addAction(QStringLiteral("Выход"));
-    N1->setObjectName(QStringLiteral("N1"));
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    blankEntry = item(nullptr, "BlankEntry", QStringLiteral("        "), nullptr);
+    J3 = item(nullptr, "J3", QStringLiteral("О программе"), &TForm1::J3Click);
+    N11 = item(nullptr, "N11", QStringLiteral("Сменить пользователя"), &TForm1::N11Click);
+    N1 = item(nullptr, "N1", QStringLiteral("Выход"), &TForm1::N1Click);
 }
 
 void TForm1::bindDataModule(TDataModule3& dataModule) {
     dataModule_ = &dataModule;
     sDBGrid3 = new DbGrid(QStringLiteral("sDBGrid3"), client_);
-    sDBGrid3->setGeometry(0, 49, 1034, 243);
+    // Inside the client area, so that the whole vertical scroll bar shows; the free space at the
+    // right of the columns takes the difference.
+    sDBGrid3->setGeometry(0, 49, 1024, 243);
     sDBGrid3->setAccessibleName(QStringLiteral("Зарегистрированные проекты"));
     sDBGrid3->bind(dataModule.DataSource6, {{"uch.fio", "Ученик", 133},
                                             {"proekt.nam", "Наименование проекта", 246},
@@ -138,24 +126,39 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
     sDBGrid3->setColumnsResizable(true);
     connect(sDBGrid3, &DbGrid::titleClicked, this, &TForm1::sDBGrid3TitleClick);
 
-    sPanel1 = new UsersView(dataModule, state_, client_);
-    sPanel4 = new StudentsView(dataModule, state_, client_);
-    sPanel5 = new RegistrationView(dataModule, state_, client_);
-    sPanel6 = new TutorAssessmentView(dataModule, state_, client_);
-    sPanel7 = new ExpertAssessmentView(dataModule, state_, client_);
-    const struct {
-        WorkView* view;
-        const char* grid;
-        void (TForm1::*handler)(const QString&);
-    } sortable[] = {{sPanel1, "sDBGrid1", &TForm1::sDBGrid1TitleClick},
-                    {sPanel4, "sDBGrid2", &TForm1::sDBGrid2TitleClick},
-                    {sPanel6, "sDBGrid4", &TForm1::sDBGrid4TitleClick},
-                    {sPanel7, "sDBGrid5", &TForm1::sDBGrid5TitleClick}};
-    for (WorkView* view : {sPanel1, sPanel4, sPanel5, sPanel6, sPanel7})
-        view->installEventFilter(this);
-    for (const auto& entry : sortable)
-        if (auto* grid = entry.view->findChild<DbGrid*>(QString::fromLatin1(entry.grid)))
-            connect(grid, &DbGrid::titleClicked, this, entry.handler);
+    // The view table: every work view, the menu command that shows it and where it stands.
+    N7 = addView(N3->menu(), "N7", QStringLiteral("Регистрация проекта"),
+                 sPanel5 = new RegistrationView(dataModule, session_, client_), Placement::BoxOverOverview);
+    N8 = addView(N3->menu(), "N8", QStringLiteral("Оценка проекта"),
+                 sPanel6 = new TutorAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
+    N9 = addView(N5->menu(), "N9", QStringLiteral("Оценка проекта"),
+                 sPanel7 = new ExpertAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
+    N2 = addView(C1->menu(), "N2", QStringLiteral("Пользователи"), sPanel1 = new UsersView(dataModule, client_),
+                 Placement::CoversOverview);
+    N4 = addView(C1->menu(), "N4", QStringLiteral("Ученики"), sPanel4 = new StudentsView(dataModule, client_),
+                 Placement::CoversOverview);
+}
+
+QAction* TForm1::addView(QMenu* menu, const char* commandName, const QString& title, WorkView* view,
+                         Placement placement) {
+    int viewsInMenu = 0;
+    for (const ViewRow& row : views_)
+        viewsInMenu += menu->actions().contains(row.command) ? 1 : 0;
+    auto* command = new QAction(title, menu);
+    command->setObjectName(QString::fromLatin1(commandName));
+    menu->insertAction(menu->actions().value(viewsInMenu), command);
+    views_.push_back({view, command, placement});
+    connect(command, &QAction::triggered, this, [this, view] { showView(rowOf(view)); });
+    view->installEventFilter(this);
+    if (DbGrid* grid = view->titleSortedGrid())
+        connect(grid, &DbGrid::titleClicked, this, [this, grid](const QString& field) { sortByTitle(grid, field); });
+    return command;
+}
+
+const TForm1::ViewRow& TForm1::rowOf(const WorkView* view) const {
+    const auto it = std::find_if(views_.begin(), views_.end(), [view](const ViewRow& row) { return row.view == view; });
+    Q_ASSERT(it != views_.end());
+    return *it;
 }
 
 void TForm1::setWindows(TForm2* changeUser, TForm4* report, TForm5* about) {
@@ -171,29 +174,44 @@ QPoint TForm1::centredBoxPosition(QSize outer, QSize box) {
 }
 
 WorkView* TForm1::visibleView() const {
-    for (WorkView* view : {sPanel1, sPanel4, sPanel5, sPanel6, sPanel7})
-        if (view && view->isVisibleTo(client_))
-            return view;
+    for (const ViewRow& row : views_)
+        if (row.view->isVisibleTo(client_))
+            return row.view;
     return nullptr;
 }
 
-void TForm1::showView(WorkView* target, bool fillViewArea) {
+void TForm1::showView(const ViewRow& target) {
     guarded(this, [&] {
-        target->prepare();
-        for (WorkView* view : {sPanel1, sPanel4, sPanel5, sPanel6, sPanel7}) {
-            if (view != target && view->isVisibleTo(client_)) {
-                view->leave();
-                view->hide();
+        target.view->prepare();
+        for (const ViewRow& row : views_) {
+            if (row.view != target.view && row.view->isVisibleTo(client_)) {
+                row.view->leave();
+                row.view->hide();
             }
         }
-        if (fillViewArea)
-            target->setGeometry(viewArea());
+        if (target.placement == Placement::CoversOverview)
+            target.view->setGeometry(viewArea());
         else
-            target->move(centredBoxPosition(frameGeometry().size(), target->size()));
-        target->show();
-        target->raise();
-        target->focusFirstControl();
+            target.view->move(centredBoxPosition(frameGeometry().size(), target.view->size()));
+        target.view->show();
+        target.view->raise();
+        target.view->focusFirstControl();
     });
+}
+
+void TForm1::hideRoleMenus() {
+    for (const QString& name : RoleMenus::roleMenus())
+        if (auto* action = MainMenu1->findChild<QAction*>(name))
+            action->setVisible(false);
+}
+
+void TForm1::applySession() {
+    for (const RoleMenus::Rule& rule : RoleMenus::rules()) {
+        const QString name = QString::fromLatin1(rule.entry);
+        for (QAction* action : MainMenu1->findChildren<QAction*>(name))
+            action->setVisible(rule.visible(session_.roles));
+    }
+    sLabelFX6->setText(QStringLiteral("Здравствуйте, ") + session_.fio);
 }
 
 void TForm1::N1Click() {
@@ -211,19 +229,19 @@ void TForm1::N11Click() {
 }
 
 void TForm1::N2Click() {
-    showView(sPanel1, true);
+    showView(rowOf(sPanel1));
 }
 void TForm1::N4Click() {
-    showView(sPanel4, true);
+    showView(rowOf(sPanel4));
 }
 void TForm1::N7Click() {
-    showView(sPanel5, false);
+    showView(rowOf(sPanel5));
 }
 void TForm1::N8Click() {
-    showView(sPanel6, true);
+    showView(rowOf(sPanel6));
 }
 void TForm1::N9Click() {
-    showView(sPanel7, true);
+    showView(rowOf(sPanel7));
 }
 
 void TForm1::N10Click() {
@@ -231,27 +249,24 @@ void TForm1::N10Click() {
         guarded(this, [this] { report_->openReport(); });
 }
 
-void TForm1::sortGrid(const char* gridName, const QString& field) {
-    // Only the main window's own grids: the report window, a child too, has an sDBGrid1 of its own.
-    auto* grid = client_->findChild<DbGrid*>(QString::fromLatin1(gridName));
-    if (grid)
-        guarded(this, [&] { grid->dataSource()->dataset()->setSort(field); });
+void TForm1::sortByTitle(DbGrid* grid, const QString& field) {
+    guarded(this, [&] { grid->dataSource()->dataset()->setSort(field); });
 }
 
 void TForm1::sDBGrid1TitleClick(const QString& field) {
-    sortGrid("sDBGrid1", field);
+    sortByTitle(sPanel1->titleSortedGrid(), field);
 }
 void TForm1::sDBGrid2TitleClick(const QString& field) {
-    sortGrid("sDBGrid2", field);
+    sortByTitle(sPanel4->titleSortedGrid(), field);
 }
 void TForm1::sDBGrid3TitleClick(const QString& field) {
-    sortGrid("sDBGrid3", field);
+    sortByTitle(sDBGrid3, field);
 }
 void TForm1::sDBGrid4TitleClick(const QString& field) {
-    sortGrid("sDBGrid4", field);
+    sortByTitle(sPanel6->titleSortedGrid(), field);
 }
 void TForm1::sDBGrid5TitleClick(const QString& field) {
-    sortGrid("sDBGrid5", field);
+    sortByTitle(sPanel7->titleSortedGrid(), field);
 }
 
 bool TForm1::FormCloseQuery() {
@@ -281,10 +296,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-        // While a full view covers the overview, Tab must not wander into the hidden grid.
-        bool covered = false;
-        for (WorkView* view : {sPanel1, sPanel4, sPanel6, sPanel7})
-            covered = covered || (view && view->isVisibleTo(client_));
+        // While a view covers the overview, Tab must not wander into the hidden grid.
+        const bool covered = std::any_of(views_.begin(), views_.end(), [this](const ViewRow& row) {
+            return row.placement == Placement::CoversOverview && row.view->isVisibleTo(client_);
+        });
         if (sDBGrid3)
             sDBGrid3->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class CaptionBar;
 class DbGrid;
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class TDataModule3;
@@ -17,11 +19,12 @@ class WorkView;
 struct Session;
 
 // The main window: header with the greeting, the overview of all projects, the main menu, and
-// one work view at a time over the overview. It composes the views and switches between them.
+// one work view at a time over the overview. It composes the views through one table and sets
+// the role menus from the signed-in session through another (RoleMenus).
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(Session& state);
+    explicit TForm1(const Session& session);
     ~TForm1() override;
 
     // Binds the overview and creates the work views; the data module comes after this window.
@@ -42,16 +45,16 @@ public:
 
     QMenuBar* MainMenu1;
     QAction* N3; // Тьютор
-    QAction* N7;
-    QAction* N8;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
     QAction* J2;
     QAction* N5; // Эксперт
-    QAction* N9;
+    QAction* N9 = nullptr;
     QAction* N6; // Руководитель
     QAction* N10;
     QAction* C1; // Справочники
-    QAction* N2;
-    QAction* N4;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
     QAction* blankEntry;
     QAction* J3;
     QAction* N11;
@@ -83,24 +86,44 @@ public Q_SLOTS:
     void sDBGrid4TitleClick(const QString& field);
     void sDBGrid5TitleClick(const QString& field);
 
+    // At every press of "Войти", before the password is tested.
+    void hideRoleMenus();
+    // After a successful sign-in: the menus of the session's roles and the greeting.
+    void applySession();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Where a view stands: over the whole view area, hiding the overview, or as a box centred
+    // over the overview, which stays visible around it.
+    enum class Placement { CoversOverview, BoxOverOverview };
+
+    // One row of the view table: the view, the menu command that shows it and its placement.
+    struct ViewRow {
+        WorkView* view;
+        QAction* command;
+        Placement placement;
+    };
+
+    // Adds a view to the table, with its command as the next view item of `menu`.
+    QAction* addView(QMenu* menu, const char* commandName, const QString& title, WorkView* view, Placement placement);
+    const ViewRow& rowOf(const WorkView* view) const;
+    void showView(const ViewRow& row);
+    void sortByTitle(DbGrid* grid, const QString& field);
     bool FormCloseQuery();
-    void showView(WorkView* view, bool fillViewArea);
-    void sortGrid(const char* gridName, const QString& field);
     void buildMenu();
 
-    Session& state_;
+    const Session& session_;
     TDataModule3* dataModule_ = nullptr;
     TForm2* changeUser_ = nullptr;
     TForm4* report_ = nullptr;
     TForm5* about_ = nullptr;
     CaptionBar* caption_;
     QWidget* client_;
+    std::vector<ViewRow> views_;
     bool ending_ = false;
     bool centred_ = false;
 };

@@ -1,6 +1,5 @@
 #include "TForm2.h"
 
-#include "TForm1.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "widgets/ActionGuard.h"
@@ -8,6 +7,7 @@
 #include "widgets/Emblem.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QAction>
@@ -15,9 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, Session& state)
-    : FramedDialog(QStringLiteral("Авторизация"), false, &form1), dataModule_(dataModule), form1_(form1),
-      state_(state) {
+TForm2::TForm2(TDataModule3& dataModule, Session& session, QWidget* parent)
+    : FramedDialog(QStringLiteral("Авторизация"), false, parent), dataModule_(dataModule), session_(session) {
     setObjectName(QStringLiteral("Form2"));
     setModal(true);
     setFixedClientSize(378, 496);
@@ -31,9 +30,7 @@ TForm2::TForm2(TDataModule3& dataModule, TForm1& form1, Session& state)
     sImage1->setPixmap(emblemPixmap(sImage1->size()));
     sImage1->setAccessibleName(QStringLiteral("Эмблема"));
 
-    sLabelFX1 = new QLabel(QStringLiteral("Система оценивания\nиндивидуальных проектов обучающихся\n"
-                                          "образовательных организаций\nЗельтавской области"),
-                           client);
+    sLabelFX1 = new QLabel(SystemTitle::inFourLines(), client);
     sLabelFX1->setObjectName(QStringLiteral("sLabelFX1"));
     sLabelFX1->setGeometry(2, 223, 368, 99);
     sLabelFX1->setAlignment(Qt::AlignCenter);
@@ -95,8 +92,7 @@ void TForm2::showEvent(QShowEvent* event) {
 void TForm2::reject() {}
 
 void TForm2::sBitBtn1Click() {
-    for (QAction* roleMenu : {form1_.N3, form1_.N5, form1_.N6, form1_.C1})
-        roleMenu->setVisible(false);
+    Q_EMIT signInStarted();
 
     const QVariant key = sDBLookupComboBox1->keyValue();
     if (key.isNull()) {
@@ -124,27 +120,12 @@ void TForm2::sBitBtn1Click() {
         return;
     }
 
-    if (users->boolean(QStringLiteral("pr_t"))) {
-        form1_.N3->setVisible(true);
-        form1_.C1->setVisible(true);
-        form1_.N2->setVisible(false);
-    }
-    if (users->boolean(QStringLiteral("pr_e")))
-        form1_.N5->setVisible(true);
-    if (users->boolean(QStringLiteral("pr_d"))) {
-        form1_.N6->setVisible(true);
-        form1_.C1->setVisible(true);
-        form1_.N2->setVisible(true);
-        form1_.N4->setVisible(true);
-    }
-    if (users->boolean(QStringLiteral("pr_a"))) {
-        form1_.C1->setVisible(true);
-        form1_.N2->setVisible(true);
-        form1_.N4->setVisible(true);
-    }
-    state_.f = true;
-    state_.id_t = key.toInt();
-    form1_.sLabelFX6->setText(QStringLiteral("Здравствуйте, ") + sDBLookupComboBox1->text());
+    session_.roles = {users->boolean(QStringLiteral("pr_t")), users->boolean(QStringLiteral("pr_e")),
+                      users->boolean(QStringLiteral("pr_d")), users->boolean(QStringLiteral("pr_a"))};
+    session_.f = true;
+    session_.id_t = key.toInt();
+    session_.fio = sDBLookupComboBox1->text();
+    Q_EMIT signedIn();
     sEdit1->clear();
     accept();
 }

@@ -7,15 +7,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDataModule3;
-class TForm1;
 struct Session;
 
 // The sign-in window: choose the full name, type the password. No close box; Escape does
-// nothing; "Закрыть" ends the program.
+// nothing; "Закрыть" ends the program. A successful sign-in fills the session; the main window
+// sets its menus from it.
 class TForm2 : public FramedDialog {
     Q_OBJECT
 public:
-    TForm2(TDataModule3& dataModule, TForm1& form1, Session& state);
+    TForm2(TDataModule3& dataModule, Session& session, QWidget* parent);
 
     QLabel* sImage1;
     QLabel* sLabelFX1;
@@ -32,6 +32,8 @@ public Q_SLOTS:
     void reject() override; // Escape and the window system's close key do nothing here
 
 Q_SIGNALS:
+    void signInStarted(); // "Войти" pressed, before the password is tested
+    void signedIn();      // the session now holds the new user
     void programEndRequested();
 
 protected:
@@ -39,6 +41,5 @@ protected:
 
 private:
     TDataModule3& dataModule_;
-    TForm1& form1_;
-    Session& state_;
+    Session& session_;
 };

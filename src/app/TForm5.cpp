@@ -2,6 +2,7 @@
 
 #include "SupportContacts.h"
 #include "widgets/Emblem.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QDesktopServices>
@@ -49,9 +50,7 @@ TForm5::TForm5(QWidget* parent) : FramedDialog(QStringLiteral(" О програ�
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(emblemPixmap(Image1->size()));
 
-    sLabelFX1 = new QLabel(QStringLiteral("Система оценивания\nиндивидуальных проектов обучающихся\n"
-                                          "образовательных организаций\nЗельтавской области"),
-                           c);
+    sLabelFX1 = new QLabel(SystemTitle::inFourLines(), c);
     sLabelFX1->setObjectName(QStringLiteral("sLabelFX1"));
     sLabelFX1->setGeometry(215, 8, 412, 114);
     sLabelFX1->setAlignment(Qt::AlignCenter);

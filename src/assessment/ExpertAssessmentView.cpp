@@ -25,8 +25,8 @@ const QString alreadyFirstExpert =
 
 } // namespace
 
-ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), state_(state) {
+ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, const Session& session, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), session_(session) {
     resize(1024, 692);
     sDBGrid5 = ProjectList::add(this, QStringLiteral("sDBGrid5"), dataModule.DataSource8,
                                 {{"uch.fio", "Ученик", 208},
@@ -71,7 +71,7 @@ void ExpertAssessmentView::prepare() {
 int ExpertAssessmentView::store(Statement* statement, const QVariant& project) {
     statement->clearParams();
     statement->setParam(QStringLiteral("pp"), project);
-    statement->setParam(QStringLiteral("p11"), state_.id_t);
+    statement->setParam(QStringLiteral("p11"), session_.id_t);
     marks_.bindTo(*statement);
     return statement->exec();
 }
@@ -79,7 +79,7 @@ int ExpertAssessmentView::store(Statement* statement, const QVariant& project) {
 QString ExpertAssessmentView::refusal(const QVariant& project) const {
     const Dataset* list = dataModule_.ADOQuery11;
     const int row = list->findRow(QStringLiteral("id"), project);
-    if (row >= 0 && list->valueAt(row, list->columnIndex(QStringLiteral("id_e1"))).toInt() == state_.id_t)
+    if (row >= 0 && list->valueAt(row, list->columnIndex(QStringLiteral("id_e1"))).toInt() == session_.id_t)
         return alreadyFirstExpert;
     return QStringLiteral("Этот проект тем временем оценили два других эксперта. Ваша оценка не сохранена.");
 }
@@ -92,7 +92,7 @@ void ExpertAssessmentView::sBitBtn7Click() {
             return;
         }
         const bool firstSetStored = list->boolean(QStringLiteral("oc_e1"));
-        if (firstSetStored && list->value(QStringLiteral("id_e1")).toInt() == state_.id_t) {
+        if (firstSetStored && list->value(QStringLiteral("id_e1")).toInt() == session_.id_t) {
             MessageBox::information(this, alreadyFirstExpert);
             return;
         }

@@ -14,7 +14,8 @@ struct Session;
 class ExpertAssessmentView : public WorkView {
     Q_OBJECT
 public:
-    ExpertAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent);
+    ExpertAssessmentView(TDataModule3& dataModule, const Session& session, QWidget* parent);
+    DbGrid* titleSortedGrid() const override { return sDBGrid5; }
 
     // Re-reads the list and resets every choice.
     void prepare() override;
@@ -34,6 +35,6 @@ private:
     QString refusal(const QVariant& project) const;
 
     TDataModule3& dataModule_;
-    Session& state_;
+    const Session& session_;
     MarkChoices marks_;
 };

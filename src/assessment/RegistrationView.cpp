@@ -36,8 +36,8 @@ QLabel* rowLabel(const QString& text, int y, QWidget* parent) {
 
 } // namespace
 
-RegistrationView::RegistrationView(TDataModule3& dataModule, Session& state, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel5"), parent), dataModule_(dataModule), state_(state) {
+RegistrationView::RegistrationView(TDataModule3& dataModule, const Session& session, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel5"), parent), dataModule_(dataModule), session_(session) {
     resize(729, 349);
     setFont(Theme::font(16));
     // A white box with the theme's border, floating over the overview.
@@ -140,7 +140,7 @@ void RegistrationView::sBitBtn5Click() {
         insert->setParam(QStringLiteral("p1"), sMemo1->toPlainText());
         insert->setParam(QStringLiteral("p2"), sDBLookupComboBox1->keyValue());
         insert->setParam(QStringLiteral("p3"), Clock::today());
-        insert->setParam(QStringLiteral("p4"), state_.id_t);
+        insert->setParam(QStringLiteral("p4"), session_.id_t);
         insert->setParam(QStringLiteral("p5"), sDBLookupComboBox2->keyValue());
         insert->setParam(QStringLiteral("p6"), sDBLookupComboBox3->keyValue());
         insert->setParam(QStringLiteral("p7"), sDBLookupComboBox4->keyValue());

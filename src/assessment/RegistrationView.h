@@ -14,7 +14,7 @@ struct Session;
 class RegistrationView : public WorkView {
     Q_OBJECT
 public:
-    RegistrationView(TDataModule3& dataModule, Session& state, QWidget* parent);
+    RegistrationView(TDataModule3& dataModule, const Session& session, QWidget* parent);
 
     DbLookupComboBox* sDBLookupComboBox1; // student
     DbLookupComboBox* sDBLookupComboBox2; // school year
@@ -36,6 +36,6 @@ private:
     bool choicesStillListed();
 
     TDataModule3& dataModule_;
-    Session& state_;
+    const Session& session_;
     QList<DbLookupComboBox*> pickLists_;
 };

@@ -24,8 +24,8 @@ constexpr int firstRowY = 16;
 
 } // namespace
 
-TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel6"), parent), dataModule_(dataModule), state_(state) {
+TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, const Session& session, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel6"), parent), dataModule_(dataModule), session_(session) {
     resize(1024, 692);
     sDBGrid4 = ProjectList::add(this, QStringLiteral("sDBGrid4"), dataModule.DataSource7,
                                 {{"proekt.nam", "Наименование проекта", 236},
@@ -79,7 +79,7 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, Session& stat
 void TutorAssessmentView::prepare() {
     Dataset* list = dataModule_.ADOQuery9;
     list->close();
-    list->setParam(QStringLiteral("p1"), state_.id_t);
+    list->setParam(QStringLiteral("p1"), session_.id_t);
     list->open();
     sPageControl1->setCurrentIndex(0);
     marks_.reset();

@@ -14,7 +14,8 @@ struct Session;
 class TutorAssessmentView : public WorkView {
     Q_OBJECT
 public:
-    TutorAssessmentView(TDataModule3& dataModule, Session& state, QWidget* parent);
+    TutorAssessmentView(TDataModule3& dataModule, const Session& session, QWidget* parent);
+    DbGrid* titleSortedGrid() const override { return sDBGrid4; }
 
     // Re-reads the signed-in tutor's list, shows the first tab, resets every choice.
     void prepare() override;
@@ -32,6 +33,6 @@ public Q_SLOTS:
 
 private:
     TDataModule3& dataModule_;
-    Session& state_;
+    const Session& session_;
     MarkChoices marks_;
 };

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-StudentsView::StudentsView(TDataModule3& dataModule, Session& /*state*/, QWidget* parent)
+StudentsView::StudentsView(TDataModule3& dataModule, QWidget* parent)
     : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник учеников"));
 

@@ -8,7 +8,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDataModule3;
-struct Session;
 
 // The students directory: the list of students with their years of birth, adding a student
 // and deleting the current one. Works on the shared students list ADOQuery3, which the
@@ -16,7 +15,8 @@ struct Session;
 class StudentsView : public WorkView {
     Q_OBJECT
 public:
-    StudentsView(TDataModule3& dataModule, Session& state, QWidget* parent);
+    StudentsView(TDataModule3& dataModule, QWidget* parent);
+    DbGrid* titleSortedGrid() const override { return sDBGrid2; }
 
     static QString notAddedMessage();
 

@@ -24,7 +24,7 @@ const int gridWidth = 14 + 328 + 223 + 4 + 16; // marker column, both columns, f
 
 } // namespace
 
-UsersView::UsersView(TDataModule3& dataModule, Session& /*state*/, QWidget* parent)
+UsersView::UsersView(TDataModule3& dataModule, QWidget* parent)
     : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник пользователей"));
 

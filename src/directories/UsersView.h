@@ -11,17 +11,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDataModule3;
-struct Session;
 
 // The users directory: the list of everyone who may sign in, a card that edits the current
 // user in place, and an area for adding users. Works on the shared users list ADOQuery1.
 class UsersView : public WorkView {
     Q_OBJECT
 public:
-    UsersView(TDataModule3& dataModule, Session& state, QWidget* parent);
+    UsersView(TDataModule3& dataModule, QWidget* parent);
 
     // A card edit still pending is written when the view is hidden.
     void leave() override;
+    DbGrid* titleSortedGrid() const override { return sDBGrid1; }
 
     QLabel* heading;
     DbGrid* sDBGrid1;

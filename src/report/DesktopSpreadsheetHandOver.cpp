@@ -1,6 +1,7 @@
 #include "DesktopSpreadsheetHandOver.h"
 
 #include "XlsxWorkbookWriter.h"
+#include "widgets/SystemTitle.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -12,8 +13,7 @@
 #include <stdexcept>
 
 QString DesktopSpreadsheetHandOver::defaultFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("Оценки индивидуальных проектов"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(SystemTitle::application);
 }
 
 DesktopSpreadsheetHandOver::DesktopSpreadsheetHandOver(const QString& folder) : folder_(folder) {}

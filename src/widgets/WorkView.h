@@ -4,6 +4,8 @@
 
 // One of the main window's work views (a panel). Its menu command prepares it, the main window
 // places and shows it; its own closing button hides it again.
+class DbGrid;
+
 class WorkView : public QFrame {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
     // Runs whenever the view is hidden (its own button, another view's command): a view that
     // keeps a pending edit writes it here. May throw DbError.
     virtual void leave() {}
+
+    // The view's grid whose column titles sort its dataset when clicked; none by default.
+    virtual DbGrid* titleSortedGrid() const { return nullptr; }
 
     // Hides the view the way its own closing button does.
     void closeView();

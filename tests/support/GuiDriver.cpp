@@ -3,6 +3,7 @@
 #include "app/TForm2.h"
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ namespace GuiDriver {
 
 void initTestApplication() {
     QApplication::setApplicationName(QStringLiteral("ocenki-tests"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Оценки индивидуальных проектов"));
+    QApplication::setApplicationDisplayName(SystemTitle::application);
     Theme::apply(*qApp);
     MessageBox::startRecording();
 }
