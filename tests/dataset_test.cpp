@@ -1,12 +1,16 @@
 // The data layer: datasets over a real SQLCipher file, their filter, sort, edits and lookups.
 #include "GuiDriver.h"
+#include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "data/DataSource.h"
 #include "data/DatabaseFile.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
+#include "widgets/DatasetTableModel.h"
+#include "widgets/DbGrid.h"
 #include "widgets/DbLookupComboBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -21,9 +25,17 @@ QStringList column(Dataset& dataset, const QString& field) {
     return values;
 }
 
+// The visible rows' values of a field, read without moving the current row (which would post).
+QStringList visible(const Dataset& dataset, const QString& field) {
+    QStringList values;
+    for (int row = 0; row < dataset.recordCount(); ++row)
+        values << dataset.textAt(row, dataset.columnIndex(field));
+    return values;
+}
+
 } // namespace
 
-class DatasetTest : public QObject {
+class DatasetTest : public GuiTestCase {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -218,7 +230,7 @@ private Q_SLOTS:
         db.addUser("Первый", "1");
         db.addUser("Второй", "1");
         Dataset users(db.engine(), "users", "select * from spr order by id");
-        users.setUpdateTable("spr", "id");
+        users.setUpdateTable("spr", "id", {{DbError::Constraint::Check, DbError::Kind::TooLong}});
         users.open();
         users.setFieldValue("fio", QString(256, QChar(u'я')));
         try {
@@ -231,6 +243,66 @@ private Q_SLOTS:
         QVERIFY(users.hasPendingEdit());
         users.cancelEdit();
         QCOMPARE(users.text("fio"), QStringLiteral("Первый"));
+    }
+
+    // An edit, pending or written, is sorted and filtered by the value it shows, and the edited
+    // record stays current through a sort.
+    void editsTakePartInSortAndFilter() {
+        TestDatabase db;
+        db.addUser("Вера", "1");
+        db.addUser("Анна", "1");
+        db.addUser("Борис", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.setUpdateTable("spr", "id");
+        users.open();
+        QAbstractItemModelTester tester(new DatasetTableModel(&users, {{"fio", "ФИО", 100}}, &users),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        users.setFieldValue("fio", "Яна");
+        users.setSort("fio");
+        QCOMPARE(visible(users, "fio"), QStringList({"Анна", "Борис", "Яна"}));
+        QCOMPARE(users.currentRow(), 2);
+        QVERIFY(users.hasPendingEdit());
+        QCOMPARE(db.scalar("select count(*) from spr where fio='Яна'").toInt(), 0);
+
+        users.setCurrentRow(0); // leaving the row writes the edit
+        QCOMPARE(db.scalar("select count(*) from spr where fio='Яна'").toInt(), 1);
+        users.setSort(QString());
+        QCOMPARE(visible(users, "fio"), QStringList({"Яна", "Анна", "Борис"}));
+        users.setSort("fio");
+        QCOMPARE(visible(users, "fio"), QStringList({"Анна", "Борис", "Яна"}));
+
+        users.setCurrentRow(1);
+        users.setFieldValue("fio", "Юрий"); // Борис, pending: the filter sees the new name
+        users.setFilter(DatasetFilter().contains("fio", "ю"));
+        users.setFiltered(true);
+        QCOMPARE(visible(users, "fio"), QStringList({"Юрий"}));
+        QCOMPARE(db.scalar("select count(*) from spr where fio='Юрий'").toInt(), 1); // filtering posts first
+        users.close(); // closing forgets the order and the filter
+        users.open();
+        QCOMPARE(visible(users, "fio"), QStringList({"Яна", "Анна", "Юрий"}));
+    }
+
+    // A grid whose move to another row fails (the edit of the row it leaves cannot be written)
+    // shows the error and stays on the row it was on, as does the dataset.
+    void gridStaysOnItsRowWhenTheEditCannotBeWritten() {
+        TestDatabase db;
+        db.addUser("Первый", "1");
+        db.addUser("Второй", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.setUpdateTable("spr", "id", {{DbError::Constraint::Check, DbError::Kind::TooLong}});
+        users.open();
+        DataSource source("source", &users);
+        DbGrid grid("grid", nullptr);
+        grid.bind(&source, {{"fio", "ФИО", 100}});
+        users.setFieldValue("fio", QString(256, QChar(u'я')));
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("Текст длиннее 255 символов")));
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(users.currentRow(), 0);
+        QVERIFY(users.hasPendingEdit());
+        users.cancelEdit();
     }
 
     void textsOf255CharactersReadBackWhole() {
@@ -252,7 +324,7 @@ private Q_SLOTS:
             db.addStudent(text + "!");
             QFAIL("a name of 256 characters was stored");
         } catch (const DbError& error) {
-            QCOMPARE(error.kind(), DbError::Kind::TooLong);
+            QCOMPARE(error.constraint(), DbError::Constraint::Check);
         }
     }
 
@@ -276,25 +348,32 @@ private Q_SLOTS:
         const qint64 student = db.addStudent("Ученик");
         db.addProject("Проект", student, tutor);
         TDataModule3 module(DatabaseFile::openExisting());
-        for (Statement* statement : {module.ADOQuery19, module.ADOQuery20}) {
-            statement->setParam("p1", statement == module.ADOQuery19 ? tutor : student);
+        const auto kindOf = [](Statement* statement, const Params& params) {
             try {
-                statement->exec();
-                QFAIL("a referenced row was deleted");
+                statement->exec(params);
             } catch (const DbError& error) {
-                QCOMPARE(error.kind(), DbError::Kind::Referenced);
+                return error.kind();
             }
-        }
-        module.ADOQuery7->setParam("p2", student + 100); // a student deleted meanwhile
-        module.ADOQuery7->setParam("p4", tutor);
-        try {
-            module.ADOQuery7->exec();
-            QFAIL("a project of a missing student was stored");
-        } catch (const DbError& error) {
-            QCOMPARE(error.kind(), DbError::Kind::MissingReference);
-        }
-        module.ADOQuery20->setParam("p1", QVariant()); // an empty list: nothing to delete
-        QCOMPARE(module.ADOQuery20->exec(), 0);
+            return DbError::Kind::General; // stored: not what any case below expects
+        };
+        QCOMPARE(kindOf(module.ADOQuery19, {{"p1", tutor}}), DbError::Kind::Referenced);
+        QCOMPARE(kindOf(module.ADOQuery20, {{"p1", student}}), DbError::Kind::Referenced);
+        const Params project{{"p1", "Проект"},
+                             {"p2", student + 100},
+                             {"p3", "2026-09-01"}, // a student deleted meanwhile
+                             {"p4", tutor},
+                             {"p5", 1},
+                             {"p6", 1},
+                             {"p7", 1}};
+        QCOMPARE(kindOf(module.ADOQuery7, project), DbError::Kind::MissingReference);
+        Params tooLong = project;
+        tooLong["p1"] = QString(256, QChar(u'я'));
+        tooLong["p2"] = student;
+        QCOMPARE(kindOf(module.ADOQuery7, tooLong), DbError::Kind::TooLong);
+        QCOMPARE(module.ADOQuery20->exec({{"p1", QVariant()}}), 0); // an empty list: nothing to delete
+        // A parameter the statement names but the caller forgot is refused, never stored as null.
+        QVERIFY_THROWS_EXCEPTION(DbError, module.ADOQuery18->exec({{"p1", "Ученик"}}));
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), 1);
     }
 
     void lookupFollowsChoicesNotOtherMoves() {

@@ -69,11 +69,10 @@ void ExpertAssessmentView::prepare() {
 }
 
 int ExpertAssessmentView::store(Statement* statement, const QVariant& project) {
-    statement->clearParams();
-    statement->setParam(QStringLiteral("pp"), project);
-    statement->setParam(QStringLiteral("p11"), session_.id_t);
-    marks_.bindTo(*statement);
-    return statement->exec();
+    Params params = marks_.params();
+    params.insert(QStringLiteral("pp"), project);
+    params.insert(QStringLiteral("p11"), session_.id_t);
+    return statement->exec(params);
 }
 
 QString ExpertAssessmentView::refusal(const QVariant& project) const {

@@ -4,6 +4,7 @@
 #include "widgets/WorkView.h"
 
 class DbGrid;
+class Statement;
 class QPushButton;
 class TDataModule3;
 struct Session;

@@ -1,7 +1,6 @@
 #include "MarkChoices.h"
 
 #include "MarkScale.h"
-#include "data/Statement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,7 +45,9 @@ bool MarkChoices::allChosen() const {
                         [](const auto& row) { return row.second->currentIndex() <= MarkScale::prompt; });
 }
 
-void MarkChoices::bindTo(Statement& statement) const {
+Params MarkChoices::params() const {
+    Params params;
     for (const auto& row : rows_)
-        statement.setParam(row.first.param, MarkScale::markOf(row.second->currentIndex()));
+        params.insert(row.first.param, MarkScale::markOf(row.second->currentIndex()));
+    return params;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Criteria.h"
+#include "data/Engine.h"
 
 #include <QList>
 #include <utility>
@@ -8,7 +9,6 @@
 class QComboBox;
 class QLabel;
 class QWidget;
-class Statement;
 
 // Where the rows of an assessment view go: the criterion's wrapped text at the left, its
 // drop-down at the right, and the least distance from one row to the next.
@@ -29,8 +29,8 @@ public:
 
     void reset();           // every drop-down back at "Выберите оценку"
     bool allChosen() const; // no drop-down at the prompt
-    // Binds each criterion's parameter to its mark (0, 1 or 2, as an integer).
-    void bindTo(Statement& statement) const;
+    // Each criterion's parameter with its mark (0, 1 or 2, as an integer).
+    Params params() const;
 
     int size() const { return static_cast<int>(rows_.size()); }
     QComboBox* combo(int index) const { return rows_[index].second; }

@@ -135,16 +135,13 @@ void RegistrationView::sBitBtn5Click() {
     if (!choicesStillListed())
         return;
     guarded(this, [this] {
-        Statement* insert = dataModule_.ADOQuery7;
-        insert->clearParams();
-        insert->setParam(QStringLiteral("p1"), sMemo1->toPlainText());
-        insert->setParam(QStringLiteral("p2"), sDBLookupComboBox1->keyValue());
-        insert->setParam(QStringLiteral("p3"), Clock::today());
-        insert->setParam(QStringLiteral("p4"), session_.id_t);
-        insert->setParam(QStringLiteral("p5"), sDBLookupComboBox2->keyValue());
-        insert->setParam(QStringLiteral("p6"), sDBLookupComboBox3->keyValue());
-        insert->setParam(QStringLiteral("p7"), sDBLookupComboBox4->keyValue());
-        insert->exec();
+        dataModule_.ADOQuery7->exec({{QStringLiteral("p1"), sMemo1->toPlainText()},
+                                     {QStringLiteral("p2"), sDBLookupComboBox1->keyValue()},
+                                     {QStringLiteral("p3"), Clock::today()},
+                                     {QStringLiteral("p4"), session_.id_t},
+                                     {QStringLiteral("p5"), sDBLookupComboBox2->keyValue()},
+                                     {QStringLiteral("p6"), sDBLookupComboBox3->keyValue()},
+                                     {QStringLiteral("p7"), sDBLookupComboBox4->keyValue()}});
         dataModule_.ADOQuery8->requery();
         MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
         sMemo1->clear();

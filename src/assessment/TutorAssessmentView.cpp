@@ -96,13 +96,11 @@ void TutorAssessmentView::sBitBtn6Click() {
             MessageBox::information(this, QStringLiteral("Оценены не все критерии. Проверьте!"));
             return;
         }
-        Statement* update = dataModule_.ADOQuery10;
-        update->clearParams();
-        update->setParam(QStringLiteral("pp"), list->value(QStringLiteral("id")));
-        marks_.bindTo(*update);
+        Params params = marks_.params();
+        params.insert(QStringLiteral("pp"), list->value(QStringLiteral("id")));
         // The update only touches a project without a tutor's assessment: another copy of the
         // program may have stored one since the list was read.
-        const bool stored = update->exec() > 0;
+        const bool stored = dataModule_.ADOQuery10->exec(params) > 0;
         list->requery();
         if (!stored)
             MessageBox::information(this, QStringLiteral("Этот проект уже оценён тьютором (возможно, в другом окне "

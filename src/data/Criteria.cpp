@@ -98,4 +98,26 @@ QList<Criterion> flatten(const QList<CriteriaGroup>& groups) {
     return all;
 }
 
+QStringList tutorColumns() {
+    QStringList columns;
+    for (const Criterion& criterion : flatten(tutor()))
+        columns << criterion.column;
+    return columns;
+}
+
+QStringList expertColumns(int set) {
+    QStringList columns;
+    for (const Criterion& criterion : flatten(expert()))
+        columns << (set == 1 ? criterion.column : criterion.secondColumn);
+    return columns;
+}
+
+QStringList proektColumns() {
+    QStringList columns{"id", "nam", "id_uch", "dat", "id_t", "id_god", "id_pr", "id_napr", "oc_t"};
+    columns << tutorColumns();
+    for (int set = 1; set <= 2; ++set)
+        columns << QStringLiteral("oc_e%1").arg(set) << QStringLiteral("id_e%1").arg(set) << expertColumns(set);
+    return columns;
+}
+
 } // namespace Criteria

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One assessment criterion: its text, the drop-down that takes its mark, the statement
 // parameter the mark is bound to and the column of proekt that receives it.
@@ -30,5 +31,14 @@ const QList<CriteriaGroup>& expert();
 
 // All criteria of the groups, top to bottom.
 QList<Criterion> flatten(const QList<CriteriaGroup>& groups);
+
+// The columns of proekt that hold the tutor's marks (i1_1 … i4_4), and those of the first or
+// second expert's set (p1_1 … p1_10, p2_1 … p2_10), in the order the criteria are shown.
+QStringList tutorColumns();
+QStringList expertColumns(int set);
+
+// Every column of proekt in table order: the project's own, the tutor's flag and marks, then for
+// each expert his flag, his id and his marks.
+QStringList proektColumns();
 
 } // namespace Criteria

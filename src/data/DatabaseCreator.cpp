@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseFile.h"
 #include "DbError.h"
+#include "Transaction.h"
 
 #include <QDate>
 #include <QDir>
@@ -51,7 +52,7 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
     const QString schema = DatabaseFile::schemaSql();
     try {
         auto engine = SqlCipherEngine::open(path, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile);
-        engine->begin();
+        Transaction transaction(*engine);
         engine->executeScript(schema);
         if (withReferenceRows) {
             const int startYear = schoolYearOf(Clock::today()).left(4).toInt();
@@ -64,7 +65,7 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
             engine->execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,0,0,0,:p3,1)",
                             {{"p1", adminName}, {"p2", adminPassword}, {"p3", QStringLiteral("Администратор")}});
         }
-        engine->commit();
+        transaction.commit();
         return engine;
     } catch (...) {
         QFile::remove(path);

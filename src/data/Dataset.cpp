@@ -10,32 +10,50 @@ Dataset::Dataset(Engine& engine, const QString& name, const QString& sql, QObjec
     setObjectName(name);
 }
 
+// Tells the listeners before and after the visible rows change, even when the change fails
+// half-way, so that a model never stays inside a reset.
+template <typename Change> void Dataset::resetRows(Change change) {
+    struct Notice {
+        Dataset* dataset;
+        ~Notice() { Q_EMIT dataset->rowsReset(); }
+    };
+    Q_EMIT rowsAboutToReset();
+    const Notice notice{this};
+    change();
+}
+
 void Dataset::open() {
+    // The select runs first: when it fails, nothing of the dataset has changed.
     ResultTable table = engine_.select(sql_, params_);
-    table_ = std::move(table);
-    columnByName_.clear();
-    for (int c = 0; c < table_.names.size(); ++c)
-        columnByName_.insert(table_.names[c], c);
-    open_ = true;
-    pendingRow_ = -1;
-    pendingValues_.clear();
-    postedValues_.clear();
-    rebuildVisible();
-    resetToFirst();
+    resetRows([&] {
+        table_ = std::move(table);
+        columnByName_.clear();
+        for (int c = 0; c < table_.names.size(); ++c)
+            columnByName_.insert(table_.names[c], c);
+        open_ = true;
+        pendingRow_ = -1;
+        pendingValues_.clear();
+        postedValues_.clear();
+        rebuildVisible();
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::close() {
     post();
-    open_ = false;
-    table_ = ResultTable();
-    columnByName_.clear();
-    visible_.clear();
-    postedValues_.clear();
-    current_ = -1;
-    eof_ = true;
-    // Closing forgets the order: a reopened dataset comes back in the select's own order.
-    sortField_.clear();
-    Q_EMIT rowsReset();
+    resetRows([&] {
+        open_ = false;
+        table_ = ResultTable();
+        columnByName_.clear();
+        visible_.clear();
+        postedValues_.clear();
+        current_ = -1;
+        eof_ = true;
+        sortField_.clear();
+        filter_ = DatasetFilter();
+        filtered_ = false;
+    });
     Q_EMIT currentRowChanged(current_);
 }
 
@@ -55,11 +73,9 @@ int Dataset::checkedColumn(const QString& field) const {
     return column;
 }
 
-void Dataset::resetToFirst() {
+void Dataset::moveToFirst() {
     current_ = visible_.empty() ? -1 : 0;
     eof_ = visible_.empty();
-    Q_EMIT rowsReset();
-    Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::setCurrentRow(int row) {
@@ -172,34 +188,43 @@ void Dataset::setSort(const QString& field) {
     if (!field.isEmpty())
         checkedColumn(field);
     const int keep = current_ >= 0 ? fetchedRow(current_) : -1;
-    sortField_ = field;
-    rebuildVisible();
-    current_ = keep >= 0 ? visibleIndexOf(keep) : -1;
-    if (current_ < 0 && !visible_.empty())
-        current_ = 0;
-    eof_ = visible_.empty();
-    Q_EMIT rowsReset();
+    resetRows([&] {
+        sortField_ = field;
+        rebuildVisible();
+        current_ = keep >= 0 ? visibleIndexOf(keep) : -1;
+        if (current_ < 0 && !visible_.empty())
+            current_ = 0;
+        eof_ = visible_.empty();
+    });
     Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::setFilter(const DatasetFilter& filter) {
     for (const DatasetFilter::Clause& clause : filter.clauses())
         checkedColumn(clause.field);
-    filter_ = filter;
-    if (filtered_) {
-        post();
-        rebuildVisible();
-        resetToFirst();
+    if (!filtered_) {
+        filter_ = filter;
+        return;
     }
+    post();
+    resetRows([&] {
+        filter_ = filter;
+        rebuildVisible();
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::setFiltered(bool on) {
     if (on == filtered_)
         return;
     post();
-    filtered_ = on;
-    rebuildVisible();
-    resetToFirst();
+    resetRows([&] {
+        filtered_ = on;
+        rebuildVisible();
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::rebuildVisible() {
@@ -286,9 +311,10 @@ void Dataset::rebuildVisible() {
     }
 }
 
-void Dataset::setUpdateTable(const QString& table, const QString& keyField) {
+void Dataset::setUpdateTable(const QString& table, const QString& keyField, ConstraintMeanings meanings) {
     updateTable_ = table;
     keyField_ = keyField;
+    updateMeanings_ = std::move(meanings);
 }
 
 void Dataset::setFieldValue(const QString& field, const QVariant& value) {
@@ -325,7 +351,11 @@ void Dataset::post() {
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key__")
                             .arg(updateTable_, assignments.join(QLatin1String(", ")), keyField_);
     // A row deleted meanwhile changes nothing; its edit is simply dropped.
-    engine_.execute(sql, params);
+    try {
+        engine_.execute(sql, params);
+    } catch (const DbError& error) {
+        updateMeanings_.rethrow(error);
+    }
     const int fetched = pendingRow_;
     auto& posted = postedValues_[fetched];
     for (auto it = pendingValues_.constBegin(); it != pendingValues_.constEnd(); ++it)

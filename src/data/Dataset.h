@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConstraintMeanings.h"
 #include "DatasetFilter.h"
 #include "Engine.h"
 #include "ResultTable.h"
@@ -24,6 +25,8 @@ public:
     void setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
 
     void open();
+    // Posts the pending edit, then drops the rows, and with them how they were viewed: a reopened
+    // dataset shows the select's own rows in its own order, with no sort and no filter.
     void close();
     bool isOpen() const { return open_; }
     // Posts the pending edit, runs the select again with the same parameters, keeps the sort
@@ -62,7 +65,9 @@ public:
     bool isFiltered() const { return filtered_; }
 
     // Editing.
-    void setUpdateTable(const QString& table, const QString& keyField);
+    // Makes the dataset editable: edits are written to `table`, the row found by `keyField`; a
+    // broken rule of the schema means what `meanings` say.
+    void setUpdateTable(const QString& table, const QString& keyField, ConstraintMeanings meanings = {});
     void setFieldValue(const QString& field, const QVariant& value);
     bool hasPendingEdit() const { return pendingRow_ >= 0; }
     QVariant pendingEditKey() const;
@@ -70,6 +75,9 @@ public:
     void cancelEdit();
 
 Q_SIGNALS:
+    // Before and after the visible rows change as a whole (open, requery, close, sort, filter):
+    // a model over them tells its views before the rows go.
+    void rowsAboutToReset();
     void rowsReset();
     void currentRowChanged(int row);
     void rowValuesChanged(int row);
@@ -80,7 +88,8 @@ private:
     QVariant cell(int fetched, int column) const;
     QString cellText(int fetched, int column) const;
     void rebuildVisible();
-    void resetToFirst();
+    template <typename Change> void resetRows(Change change);
+    void moveToFirst();
     int visibleIndexOf(int fetched) const;
 
     Engine& engine_;
@@ -100,6 +109,7 @@ private:
 
     QString updateTable_;
     QString keyField_;
+    ConstraintMeanings updateMeanings_;
     int pendingRow_ = -1; // fetched index of the row being edited
     QHash<int, QVariant> pendingValues_;
     QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the next requery

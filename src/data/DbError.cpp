@@ -1,4 +1,5 @@
 #include "DbError.h"
 
-DbError::DbError(Kind kind, QString engineText, int code)
-    : std::runtime_error(engineText.toStdString()), kind_(kind), engineText_(std::move(engineText)), code_(code) {}
+DbError::DbError(Kind kind, QString engineText, int code, Constraint constraint)
+    : std::runtime_error(engineText.toStdString()), kind_(kind), engineText_(std::move(engineText)), code_(code),
+      constraint_(constraint) {}

@@ -18,14 +18,23 @@ public:
         Busy,             // another process holds the file
     };
 
-    DbError(Kind kind, QString engineText, int code = 0);
+    // Which rule of the schema a refused write broke, as the engine reports it. What that means
+    // to the user depends on the statement (see Statement), not on the engine's wording.
+    enum class Constraint { None, ForeignKey, Check, NotNull, Unique };
+
+    DbError(Kind kind, QString engineText, int code = 0, Constraint constraint = Constraint::None);
 
     Kind kind() const { return kind_; }
     const QString& engineText() const { return engineText_; }
     int code() const { return code_; }
+    Constraint constraint() const { return constraint_; }
+
+    // The same error with the meaning a statement gives it.
+    DbError withKind(Kind kind) const { return DbError(kind, engineText_, code_, constraint_); }
 
 private:
     Kind kind_;
     QString engineText_;
     int code_;
+    Constraint constraint_;
 };

@@ -1,8 +1,10 @@
 #include "DemoData.h"
 
 #include "Clock.h"
+#include "Criteria.h"
 #include "DatabaseCreator.h"
 #include "DatabaseFile.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,9 +76,20 @@ QString personName(Sequence& random, bool female) {
     return surname + ' ' + name + ' ' + patronymic;
 }
 
-Params marks(Sequence& random, const QString& prefix, int count, Params params = {}) {
-    for (int k = 1; k <= count; ++k)
-        params.insert(prefix + QString::number(k), random.next(3));
+// "UPDATE proekt SET <flag>=1, <extra>, col=:col, … WHERE id=:pp" for the given mark columns.
+QString marksUpdate(const QString& flag, const QString& extra, const QStringList& columns) {
+    QStringList sets{flag + "=1"};
+    if (!extra.isEmpty())
+        sets << extra;
+    for (const QString& column : columns)
+        sets << QStringLiteral("%1=:%1").arg(column);
+    return "UPDATE proekt SET " + sets.join(", ") + " WHERE id=:pp";
+}
+
+Params randomMarks(Sequence& random, const QStringList& columns) {
+    Params params;
+    for (const QString& column : columns)
+        params.insert(column, random.next(3));
     return params;
 }
 
@@ -111,7 +124,7 @@ namespace {
 
 void fill(Engine* engine, int projects) {
     Sequence random(20261212);
-    engine->begin();
+    Transaction transaction(*engine);
     const int startYear = DatabaseCreator::schoolYearOf(Clock::today()).left(4).toInt();
     for (int year = startYear; year > startYear - 4; --year)
         DatabaseCreator::addReference(*engine, "god", QStringLiteral("%1/%2").arg(year).arg(year + 1));
@@ -151,19 +164,9 @@ void fill(Engine* engine, int projects) {
     const QDate yearStart(startYear, 9, 1);
     const QString insertProject = "INSERT INTO proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) "
                                   "VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)";
-    QString tutorUpdate = "UPDATE proekt SET oc_t=1";
-    const int groups[] = {8, 8, 7, 4};
-    for (int g = 1; g <= 4; ++g)
-        for (int k = 1; k <= groups[g - 1]; ++k)
-            tutorUpdate += QStringLiteral(", i%1_%2=:i%1_%2").arg(g).arg(k);
-    tutorUpdate += " WHERE id=:pp";
-    QString expertUpdate[2];
-    for (int set = 1; set <= 2; ++set) {
-        expertUpdate[set - 1] = QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e").arg(set);
-        for (int k = 1; k <= 10; ++k)
-            expertUpdate[set - 1] += QStringLiteral(", p%1_%2=:m%2").arg(set).arg(k);
-        expertUpdate[set - 1] += " WHERE id=:pp";
-    }
+    const QString tutorUpdate = marksUpdate("oc_t", QString(), Criteria::tutorColumns());
+    const QString expertUpdate[2] = {marksUpdate("oc_e1", "id_e1=:e", Criteria::expertColumns(1)),
+                                     marksUpdate("oc_e2", "id_e2=:e", Criteria::expertColumns(2))};
 
     for (int i = 0; i < projects; ++i) {
         const QString topic = QString::fromUtf8(topics[random.next(std::size(topics))])
@@ -178,22 +181,20 @@ void fill(Engine* engine, int projects) {
         const qint64 id = engine->lastInsertId();
         const int state = i % 4; // registered, tutor-assessed, one expert, both experts
         if (state >= 1) {
-            Params params;
-            for (int g = 1; g <= 4; ++g)
-                params = marks(random, QStringLiteral("i%1_").arg(g), groups[g - 1], params);
+            Params params = randomMarks(random, Criteria::tutorColumns());
             params.insert("pp", id);
             engine->execute(tutorUpdate, params);
         }
         const int first = random.next(experts.size());
         for (int set = 1; set <= 2 && state >= set + 1; ++set) {
             const int expert = set == 1 ? first : (first + 1 + random.next(experts.size() - 1)) % experts.size();
-            Params params = marks(random, "m", 10);
+            Params params = randomMarks(random, Criteria::expertColumns(set));
             params.insert("e", experts[expert]);
             params.insert("pp", id);
             engine->execute(expertUpdate[set - 1], params);
         }
     }
-    engine->commit();
+    transaction.commit();
 }
 
 } // namespace

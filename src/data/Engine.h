@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-// Parameters by name, without the colon: {"p1", 5}, {"pp", 12}. A parameter the SQL names
-// but the map lacks is bound as null.
+// Parameters by name, without the colon: {"p1", 5}, {"pp", 12}. Every parameter the SQL names
+// must be given (a null QVariant binds NULL); a missing one throws, so a misspelt name cannot
+// store NULL unnoticed.
 using Params = QHash<QString, QVariant>;
 
 // What the data layer needs of a database engine. Every failure throws DbError.
@@ -21,4 +22,8 @@ public:
     virtual qint64 lastInsertId() const = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // How long a statement waits for another client's lock before it fails as Busy.
+    virtual void setBusyTimeout(int milliseconds) = 0;
 };

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int busyTimeoutMs = 5000;
+constexpr int defaultBusyTimeoutMs = 5000;
 
-DbError::Kind kindOf(int code, const QString& text) {
+DbError::Kind kindOf(int code) {
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
         return DbError::Kind::FileMissing;
@@ -21,15 +21,29 @@ DbError::Kind kindOf(int code, const QString& text) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DbError::Kind::Busy;
-    case SQLITE_CONSTRAINT:
-        if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
-            return DbError::Kind::Referenced;
-        if (code == SQLITE_CONSTRAINT_CHECK && text.contains(QLatin1String("_len")))
-            return DbError::Kind::TooLong;
-        return DbError::Kind::General;
     default:
         return DbError::Kind::General;
     }
+}
+
+DbError::Constraint constraintOf(int extendedCode) {
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return DbError::Constraint::ForeignKey;
+    case SQLITE_CONSTRAINT_CHECK:
+        return DbError::Constraint::Check;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return DbError::Constraint::NotNull;
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return DbError::Constraint::Unique;
+    default:
+        return DbError::Constraint::None;
+    }
+}
+
+DbError errorOf(int code, const QString& text) {
+    return DbError(kindOf(code), text, code, constraintOf(code));
 }
 
 // The collation "RU": Russian alphabetical order for the lists the program sorts by name.
@@ -63,11 +77,11 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DbError(kindOf(rc, text), text, rc);
+        throw errorOf(rc, text);
     }
     std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_timeout(db, defaultBusyTimeoutMs);
     sqlite3_create_collation(db, "RU", SQLITE_UTF16, nullptr, compareRussian);
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
@@ -89,7 +103,7 @@ SqlCipherEngine::~SqlCipherEngine() {
 void SqlCipherEngine::fail(int code) const {
     const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
     const int extended = sqlite3_extended_errcode(db_);
-    throw DbError(kindOf(extended ? extended : code, text), text, extended ? extended : code);
+    throw errorOf(extended ? extended : code, text);
 }
 
 sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params) {
@@ -105,7 +119,10 @@ sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params
     for (int i = 1; i <= count; ++i) {
         const char* rawName = sqlite3_bind_parameter_name(stmt, i);
         const QString name = rawName ? QString::fromUtf8(rawName + 1) : QString();
-        const QVariant value = params.value(name);
+        const auto given = params.constFind(name);
+        if (given == params.constEnd())
+            throw DbError(DbError::Kind::General, QStringLiteral("parameter :%1 has no value").arg(name));
+        const QVariant& value = *given;
         int rc = SQLITE_OK;
         if (value.isNull()) {
             rc = sqlite3_bind_null(stmt, i);
@@ -180,18 +197,8 @@ int SqlCipherEngine::execute(const QString& sql, const Params& params) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        try {
-            fail(rc);
-        } catch (const DbError& error) {
-            // A broken reference is a refused delete only for a delete; an insert or update
-            // broke it by naming a row that is gone.
-            if (error.kind() == DbError::Kind::Referenced &&
-                !sql.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive))
-                throw DbError(DbError::Kind::MissingReference, error.engineText(), error.code());
-            throw;
-        }
-    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
     return sqlite3_changes(db_);
 }
 
@@ -202,7 +209,7 @@ void SqlCipherEngine::executeScript(const QString& sql) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(message);
         const int extended = sqlite3_extended_errcode(db_);
-        throw DbError(kindOf(extended ? extended : rc, text), text, extended ? extended : rc);
+        throw errorOf(extended ? extended : rc, text);
     }
 }
 
@@ -216,4 +223,14 @@ void SqlCipherEngine::begin() {
 
 void SqlCipherEngine::commit() {
     executeScript(QStringLiteral("COMMIT;"));
+}
+
+void SqlCipherEngine::rollback() {
+    // A statement that failed may have ended the transaction already; there is nothing to undo then.
+    if (!sqlite3_get_autocommit(db_))
+        executeScript(QStringLiteral("ROLLBACK;"));
+}
+
+void SqlCipherEngine::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
 }

@@ -26,6 +26,8 @@ public:
     qint64 lastInsertId() const override;
     void begin() override;
     void commit() override;
+    void rollback() override;
+    void setBusyTimeout(int milliseconds) override;
 
     sqlite3* handle() const { return db_; }
 

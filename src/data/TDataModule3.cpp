@@ -1,5 +1,7 @@
 #include "TDataModule3.h"
 
+#include "Criteria.h"
+
 #include <QStringList>
 
 namespace {
@@ -10,19 +12,12 @@ const QString projectJoin =
                    "ON spr.id = proekt.id_t) ON uch.id = proekt.id_uch) ON napr.id = proekt.id_napr) "
                    "ON god.id = proekt.id_god) ON disc.id = proekt.id_pr");
 
-// The columns of proekt in table order: the report lists them all after the names.
-QStringList proektColumns() {
-    QStringList columns{"id", "nam", "id_uch", "dat", "id_t", "id_god", "id_pr", "id_napr", "oc_t"};
-    const int tutorGroups[] = {8, 8, 7, 4};
-    for (int group = 0; group < 4; ++group)
-        for (int k = 1; k <= tutorGroups[group]; ++k)
-            columns << QStringLiteral("i%1_%2").arg(group + 1).arg(k);
-    for (int set = 1; set <= 2; ++set) {
-        columns << QStringLiteral("oc_e%1").arg(set) << QStringLiteral("id_e%1").arg(set);
-        for (int k = 1; k <= 10; ++k)
-            columns << QStringLiteral("p%1_%2").arg(set).arg(k);
-    }
-    return columns;
+// "col=:param" for every criterion of the groups, the column chosen by `columnOf`.
+QString assignments(const QList<CriteriaGroup>& groups, QString Criterion::*columnOf) {
+    QStringList parts;
+    for (const Criterion& criterion : Criteria::flatten(groups))
+        parts << QStringLiteral("%1=:%2").arg(criterion.*columnOf, criterion.param);
+    return parts.join(QLatin1Char(','));
 }
 
 QString quoted(const QString& name) {
@@ -37,15 +32,15 @@ QString TDataModule3::reportSql() {
     // select list. Marks of a project not yet assessed are null, so its sums and grade are too.
     QStringList inner{"uch.fio AS \"uch.fio\"", "spr.fio AS \"spr.fio\"", "napr.nam AS \"napr.nam\"",
                       "disc.nam AS \"disc.nam\"", "god.god AS god"};
-    const QStringList proekt = proektColumns();
+    const QStringList proekt = Criteria::proektColumns();
     for (const QString& column : proekt)
         inner << QStringLiteral("proekt.%1 AS %2").arg(column, quoted(column == "nam" ? "proekt.nam" : column));
-    for (int k = 1; k <= 10; ++k)
-        inner << QStringLiteral("(proekt.p1_%1+proekt.p2_%1)/2.0 AS p%1").arg(k);
+    const QStringList first = Criteria::expertColumns(1), second = Criteria::expertColumns(2);
+    for (qsizetype k = 0; k < first.size(); ++k)
+        inner << QStringLiteral("(proekt.%1+proekt.%2)/2.0 AS p%3").arg(first[k], second[k]).arg(k + 1);
     QStringList tutorMarks;
-    for (const QString& column : proekt)
-        if (column.startsWith(QLatin1Char('i')) && column[1].isDigit()) // i1_1 … i4_4
-            tutorMarks << "proekt." + column;
+    for (const QString& column : Criteria::tutorColumns())
+        tutorMarks << "proekt." + column;
     inner << "(" + tutorMarks.join("+") + ") AS ii";
     inner << "(select fio from spr where id=proekt.id_e1) AS \"Выражение1\"";
     inner << "(select fio from spr where id=proekt.id_e2) AS \"Выражение2\"";
@@ -53,7 +48,7 @@ QString TDataModule3::reportSql() {
     QStringList outer{"\"uch.fio\"", "\"spr.fio\"", "\"napr.nam\"", "\"disc.nam\"", "god"};
     for (const QString& column : proekt)
         outer << quoted(column == "nam" ? "proekt.nam" : column);
-    for (int k = 1; k <= 10; ++k)
+    for (qsizetype k = 1; k <= first.size(); ++k)
         outer << QStringLiteral("p%1").arg(k);
     outer << "ii"
           << "pp"
@@ -75,55 +70,64 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     setObjectName(QStringLiteral("DataModule3"));
     Engine& e = *engine_;
     const auto select = [&](const char* name, const QString& sql) { return new Dataset(e, name, sql, this); };
-    const auto statement = [&](const char* name, const QString& sql) {
-        statements_.push_back(std::make_unique<Statement>(e, name, sql));
+    const auto statement = [&](const char* name, const QString& sql, ConstraintMeanings meanings) {
+        statements_.push_back(std::make_unique<Statement>(e, name, sql, std::move(meanings)));
         return statements_.back().get();
     };
+    // What a broken rule means, by the kind of statement: texts too long for a write of texts, a
+    // chosen row gone for a write that refers to others, a row still referred to for a delete.
+    using C = DbError::Constraint;
+    using K = DbError::Kind;
+    const ConstraintMeanings textWrite{{C::Check, K::TooLong}, {C::ForeignKey, K::MissingReference}};
+    const ConstraintMeanings marksWrite{{C::ForeignKey, K::MissingReference}};
+    const ConstraintMeanings deletion{{C::ForeignKey, K::Referenced}};
     const QString projectColumns = QStringLiteral(
         "proekt.nam AS \"proekt.nam\", proekt.dat AS dat, uch.fio AS \"uch.fio\", spr.fio AS \"spr.fio\", "
         "napr.nam AS \"napr.nam\", disc.nam AS \"disc.nam\", god.god AS god");
 
     ADOQuery1 = select("ADOQuery1", "select * from spr order by fio COLLATE RU");
-    ADOQuery1->setUpdateTable("spr", "id");
+    ADOQuery1->setUpdateTable("spr", "id", textWrite);
     ADOQuery2 = statement("ADOQuery2",
-                          "INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)");
+                          "INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
+                          textWrite);
     ADOQuery3 = select("ADOQuery3", "select * from uch order by fio COLLATE RU");
     ADOQuery4 = select("ADOQuery4", "select * from god");
     ADOQuery5 = select("ADOQuery5", "select * from disc order by nam COLLATE RU");
     ADOQuery6 = select("ADOQuery6", "select * from napr order by nam COLLATE RU");
-    ADOQuery7 = statement("ADOQuery7", "Insert into proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
-                                       "(:p1,:p2,:p3,:p4,:p5,:p6,:p7)");
+    ADOQuery7 = statement("ADOQuery7",
+                          "Insert into proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
+                          "(:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
+                          textWrite);
     ADOQuery8 = select("ADOQuery8", "SELECT " + projectColumns + "\n" + projectJoin + ";");
     ADOQuery9 = select("ADOQuery9", "SELECT proekt.id AS id, " + projectColumns + "\n" + projectJoin +
                                         "\nwhere (id_t=:p1) and (oc_t=0)");
     // The conditions on the flags make each assessment a one-time write even when two
     // copies of the program press "Оценить" for the same project at once: the handler checks
     // the rows changed.
-    ADOQuery10 =
-        statement("ADOQuery10",
-                  "update proekt set oc_t=1, i1_1=:p1,i1_2=:p2,i1_3=:p3,i1_4=:p4,i1_5=:p5,i1_6=:p6,i1_7=:p7,i1_8=:p8, "
-                  "i2_1=:p21,i2_2=:p22,i2_3=:p23,i2_4=:p24,i2_5=:p25,i2_6=:p26,i2_7=:p27,i2_8=:p28, "
-                  "i3_1=:p31,i3_2=:p32,i3_3=:p33,i3_4=:p34,i3_5=:p35,i3_6=:p36,i3_7=:p37,  "
-                  "i4_1=:p41,i4_2=:p42,i4_3=:p43,i4_4=:p44 where id=:pp and oc_t=0");
+    ADOQuery10 = statement("ADOQuery10",
+                           "update proekt set oc_t=1, " + assignments(Criteria::tutor(), &Criterion::column) +
+                               " where id=:pp and oc_t=0",
+                           marksWrite);
     ADOQuery11 = select(
         "ADOQuery11", "SELECT proekt.id_e1 AS id_e1, proekt.oc_e1 AS oc_e1, proekt.oc_e2 AS oc_e2, proekt.id AS id, " +
                           projectColumns + "\n" + projectJoin +
                           "\nWHERE (((proekt.[oc_e1])=0) AND ((proekt.[oc_t])=1)) OR "
                           "(((proekt.[oc_t])=1) AND ((proekt.[oc_e2])=0));");
     ADOQuery12 = statement("ADOQuery12",
-                           "update proekt set oc_e1=1,p1_1=:p1,p1_2=:p2,p1_3=:p3,p1_4=:p4,p1_5=:p5,p1_6=:p6,p1_7=:p7,"
-                           "p1_8=:p8, p1_9=:p9,p1_10=:p10,id_e1=:p11 where id=:pp and oc_e1=0 and oc_t=1");
+                           "update proekt set oc_e1=1," + assignments(Criteria::expert(), &Criterion::column) +
+                               ",id_e1=:p11 where id=:pp and oc_e1=0 and oc_t=1",
+                           marksWrite);
     ADOQuery13 = statement("ADOQuery13",
-                           "update proekt set oc_e2=1,p2_1=:p1,p2_2=:p2,p2_3=:p3,p2_4=:p4,p2_5=:p5,p2_6=:p6,p2_7=:p7,"
-                           "p2_8=:p8, p2_9=:p9,p2_10=:p10,id_e2=:p11 where id=:pp and oc_e2=0 and oc_e1=1 "
-                           "and id_e1<>:p11");
+                           "update proekt set oc_e2=1," + assignments(Criteria::expert(), &Criterion::secondColumn) +
+                               ",id_e2=:p11 where id=:pp and oc_e2=0 and oc_e1=1 and id_e1<>:p11",
+                           marksWrite);
     ADOQuery14 = select("ADOQuery14", reportSql());
     ADOQuery15 = select("ADOQuery15", "select * from spr where pr_t=1 order by fio COLLATE RU");
     ADOQuery16 = select("ADOQuery16", "select * from napr order by nam COLLATE RU");
     ADOQuery17 = select("ADOQuery17", "select * from disc order by nam COLLATE RU");
-    ADOQuery18 = statement("ADOQuery18", "INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)");
-    ADOQuery19 = statement("ADOQuery19", "delete from spr where id=:p1");
-    ADOQuery20 = statement("ADOQuery20", "delete from uch where id=:p1");
+    ADOQuery18 = statement("ADOQuery18", "INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)", textWrite);
+    ADOQuery19 = statement("ADOQuery19", "delete from spr where id=:p1", deletion);
+    ADOQuery20 = statement("ADOQuery20", "delete from uch where id=:p1", deletion);
 
     DataSource1 = new DataSource("DataSource1", ADOQuery1, this);
     DataSource2 = new DataSource("DataSource2", ADOQuery3, this);

@@ -100,11 +100,7 @@ void StudentsView::sBitBtn10Click() {
         return;
     }
     guarded(this, [&] {
-        Statement* insert = dataModule_.ADOQuery18;
-        insert->clearParams();
-        insert->setParam(QStringLiteral("p1"), fio);
-        insert->setParam(QStringLiteral("p2"), *year);
-        insert->exec();
+        dataModule_.ADOQuery18->exec({{QStringLiteral("p1"), fio}, {QStringLiteral("p2"), *year}});
         dataModule_.ADOQuery3->requery();
         sEdit4->clear();
         sEdit5->clear();
@@ -117,10 +113,7 @@ void StudentsView::sBitBtn12Click() {
     guarded(this, [this] {
         // On an empty list the id is null and the delete removes nothing. A student that
         // projects refer to is refused by the database; the list then stays as it was.
-        Statement* remove = dataModule_.ADOQuery20;
-        remove->clearParams();
-        remove->setParam(QStringLiteral("p1"), dataModule_.ADOQuery3->value(QStringLiteral("id")));
-        remove->exec();
+        dataModule_.ADOQuery20->exec({{QStringLiteral("p1"), dataModule_.ADOQuery3->value(QStringLiteral("id"))}});
         dataModule_.ADOQuery3->requery();
     });
 }

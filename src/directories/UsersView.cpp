@@ -177,16 +177,13 @@ void UsersView::sBitBtn1Click() {
     guarded(this, [this] {
         // The card's pending edit goes first: if it cannot be written, nothing is added.
         dataModule_.ADOQuery1->post();
-        Statement* insert = dataModule_.ADOQuery2;
-        insert->clearParams();
-        insert->setParam(QStringLiteral("p1"), sEdit1->text());
-        insert->setParam(QStringLiteral("p2"), sEdit2->text());
-        insert->setParam(QStringLiteral("p3"), sCheckBox1->isChecked());
-        insert->setParam(QStringLiteral("p4"), sCheckBox2->isChecked());
-        insert->setParam(QStringLiteral("p5"), sCheckBox3->isChecked());
-        insert->setParam(QStringLiteral("p6"), sEdit3->text());
-        insert->setParam(QStringLiteral("p7"), sCheckBox4->isChecked());
-        insert->exec();
+        dataModule_.ADOQuery2->exec({{QStringLiteral("p1"), sEdit1->text()},
+                                     {QStringLiteral("p2"), sEdit2->text()},
+                                     {QStringLiteral("p3"), sCheckBox1->isChecked()},
+                                     {QStringLiteral("p4"), sCheckBox2->isChecked()},
+                                     {QStringLiteral("p5"), sCheckBox3->isChecked()},
+                                     {QStringLiteral("p6"), sEdit3->text()},
+                                     {QStringLiteral("p7"), sCheckBox4->isChecked()}});
         dataModule_.ADOQuery1->requery();
         // The position and the roles stay, ready for the next user of the same kind.
         sEdit1->clear();
@@ -211,12 +208,10 @@ void UsersView::sBitBtn11Click() {
         Dataset* users = dataModule_.ADOQuery1;
         // On an empty list the id is null and the delete removes nothing.
         const QVariant id = users->value(QStringLiteral("id"));
-        Statement* remove = dataModule_.ADOQuery19;
-        remove->clearParams();
-        remove->setParam(QStringLiteral("p1"), id);
+
         // A user that projects refer to is refused by the database: the error stops the action
         // here, and the list and any card edit stay as they were.
-        remove->exec();
+        dataModule_.ADOQuery19->exec({{QStringLiteral("p1"), id}});
         // The card's edit of the row just deleted has nothing left to write to.
         if (users->hasPendingEdit() && users->pendingEditKey() == id)
             users->cancelEdit();

@@ -1,5 +1,7 @@
 #include "ReportColumns.h"
 
+#include "data/Criteria.h"
+
 #include <QStringList>
 
 namespace ReportColumns {
@@ -17,13 +19,10 @@ QList<GridColumn> make() {
     };
     // The tutor's criteria i1_1 … i4_4 are titled 1 … 27, the experts' means p1 … p10 go on 28 … 37.
     int title = 1;
-    const int tutorGroups[] = {8, 8, 7, 4};
-    for (int group = 0; group < 4; ++group)
-        for (int k = 1; k <= tutorGroups[group]; ++k)
-            columns.append(
-                {QStringLiteral("i%1_%2").arg(group + 1).arg(k), QString::number(title++), markWidth, centred});
+    for (const QString& column : Criteria::tutorColumns())
+        columns.append({column, QString::number(title++), markWidth, centred});
     columns.append({"ii", "Сумма баллов тьютора", 142, centred});
-    for (int k = 1; k <= 10; ++k)
+    for (qsizetype k = 1; k <= Criteria::expertColumns(1).size(); ++k)
         columns.append({QStringLiteral("p%1").arg(k), QString::number(title++), markWidth, centred});
     columns.append({"pp", "Сумма экспертов", 105, centred});
     columns.append({"ip", "Общая сумма", 82, centred});

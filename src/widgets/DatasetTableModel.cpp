@@ -7,8 +7,9 @@ DatasetTableModel::DatasetTableModel(Dataset* dataset, const QList<GridColumn>& 
     : QAbstractTableModel(parent), dataset_(dataset), columns_(columns) {
     resolveColumns();
     markedRow_ = dataset_->currentRow();
+    // The views hear of a reset before the rows change, as the model contract asks.
+    connect(dataset_, &Dataset::rowsAboutToReset, this, [this] { beginResetModel(); });
     connect(dataset_, &Dataset::rowsReset, this, [this] {
-        beginResetModel();
         resolveColumns();
         markedRow_ = dataset_->currentRow();
         endResetModel();

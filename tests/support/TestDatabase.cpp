@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
 
 #include <QDir>
@@ -49,22 +50,21 @@ qint64 TestDatabase::addProject(const QString& topic, qint64 student, qint64 tut
 void TestDatabase::setTutorMarks(qint64 project, const QList<int>& marks) {
     QStringList sets;
     Params params{{"pp", project}};
-    const int groups[] = {8, 8, 7, 4};
-    int n = 0;
-    for (int g = 1; g <= 4; ++g)
-        for (int k = 1; k <= groups[g - 1]; ++k, ++n) {
-            sets << QStringLiteral("i%1_%2=:m%3").arg(g).arg(k).arg(n);
-            params.insert(QStringLiteral("m%1").arg(n), marks.value(n));
-        }
+    const QStringList columns = Criteria::tutorColumns();
+    for (qsizetype n = 0; n < columns.size(); ++n) {
+        sets << QStringLiteral("%1=:%1").arg(columns[n]);
+        params.insert(columns[n], marks.value(n));
+    }
     engine_->execute("UPDATE proekt SET oc_t=1, " + sets.join(",") + " WHERE id=:pp", params);
 }
 
 void TestDatabase::setExpertMarks(qint64 project, int set, qint64 expert, const QList<int>& marks) {
     QStringList sets;
     Params params{{"pp", project}, {"e", expert}};
-    for (int k = 1; k <= 10; ++k) {
-        sets << QStringLiteral("p%1_%2=:m%2").arg(set).arg(k);
-        params.insert(QStringLiteral("m%1").arg(k), marks.value(k - 1));
+    const QStringList columns = Criteria::expertColumns(set);
+    for (qsizetype n = 0; n < columns.size(); ++n) {
+        sets << QStringLiteral("%1=:%1").arg(columns[n]);
+        params.insert(columns[n], marks.value(n));
     }
     engine_->execute(
         QStringLiteral("UPDATE proekt SET oc_e%1=1, id_e%1=:e, ").arg(set) + sets.join(",") + " WHERE id=:pp", params);

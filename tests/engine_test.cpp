@@ -1,0 +1,172 @@
+// The engine's contracts: typed column storage, transactions, the busy path, and the schema
+// against the criteria tables the program derives its statements from.
+#include "GuiDriver.h"
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "data/ColumnStore.h"
+#include "data/Criteria.h"
+#include "data/DatabaseFile.h"
+#include "data/DbError.h"
+#include "data/TDataModule3.h"
+#include "data/Transaction.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/MessageBox.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColumnStore::Kind)
+
+namespace {
+
+// Appends the cells in order: a null QVariant as a null, integers, reals and strings as such.
+ColumnStore columnOf(const QVariantList& cells) {
+    ColumnStore store;
+    for (const QVariant& cell : cells) {
+        if (cell.isNull())
+            store.appendNull();
+        else if (cell.typeId() == QMetaType::Int)
+            store.appendInteger(cell.toInt());
+        else if (cell.typeId() == QMetaType::Double)
+            store.appendReal(cell.toDouble());
+        else
+            store.appendText(cell.toString());
+    }
+    return store;
+}
+
+} // namespace
+
+class EngineTest : public GuiTestCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A column takes the type of its first value and widens when a later one needs it; values
+    // appended before the change read back the same, nulls stay null.
+    void columnStoreWidensItsType_data() {
+        QTest::addColumn<QVariantList>("cells");
+        QTest::addColumn<ColumnStore::Kind>("kind");
+        QTest::addColumn<QStringList>("texts"); // "" for a null cell
+        QTest::addColumn<QVariantList>("values");
+        const QVariant null;
+        QTest::newRow("empty") << QVariantList{} << ColumnStore::Kind::Empty << QStringList{} << QVariantList{};
+        QTest::newRow("nulls only") << QVariantList{null, null} << ColumnStore::Kind::Empty << QStringList{"", ""}
+                                    << QVariantList{null, null};
+        QTest::newRow("integers") << QVariantList{1, null, 3} << ColumnStore::Kind::Integer << QStringList{"1", "", "3"}
+                                  << QVariantList{1LL, null, 3LL};
+        QTest::newRow("null, then integer")
+            << QVariantList{null, 5} << ColumnStore::Kind::Integer << QStringList{"", "5"} << QVariantList{null, 5LL};
+        QTest::newRow("integer, then real") << QVariantList{1, null, 2.5} << ColumnStore::Kind::Real
+                                            << QStringList{"1", "", "2.5"} << QVariantList{1.0, null, 2.5};
+        QTest::newRow("real, then integer")
+            << QVariantList{1.5, 2} << ColumnStore::Kind::Real << QStringList{"1.5", "2"} << QVariantList{1.5, 2.0};
+        QTest::newRow("integer, then text") << QVariantList{7, null, "а"} << ColumnStore::Kind::Text
+                                            << QStringList{"7", "", "а"} << QVariantList{"7", null, "а"};
+        QTest::newRow("real, then text") << QVariantList{0.1, "x"} << ColumnStore::Kind::Text
+                                         << QStringList{"0.10000000000000001", "x"}
+                                         << QVariantList{"0.10000000000000001", "x"};
+        QTest::newRow("text, then numbers")
+            << QVariantList{"Ё", 3, 2.5, null, ""} << ColumnStore::Kind::Text << QStringList{"Ё", "3", "2.5", "", ""}
+            << QVariantList{"Ё", "3", "2.5", null, ""};
+    }
+    void columnStoreWidensItsType() {
+        QFETCH(QVariantList, cells);
+        QFETCH(ColumnStore::Kind, kind);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariantList, values);
+        const ColumnStore store = columnOf(cells);
+        QCOMPARE(store.kind(), kind);
+        QCOMPARE(store.size(), cells.size());
+        QStringList readTexts;
+        QVariantList readValues;
+        for (int row = 0; row < store.size(); ++row) {
+            QCOMPARE(store.isNull(row), cells[row].isNull());
+            readTexts << store.text(row);
+            readValues << store.value(row);
+        }
+        QCOMPARE(readTexts, texts);
+        QCOMPARE(readValues, values);
+    }
+
+    void schemaHoldsExactlyTheCriteriaColumns() {
+        TestDatabase db;
+        const ResultTable info = db.engine().select("PRAGMA table_info(proekt)", {});
+        QStringList columns;
+        for (int row = 0; row < info.rowCount; ++row)
+            columns << info.columns[static_cast<size_t>(info.columnIndex("name"))].text(row);
+        QCOMPARE(columns, Criteria::proektColumns());
+        QCOMPARE(Criteria::tutorColumns().size(), 27);
+        QCOMPARE(Criteria::expertColumns(2).size(), 10);
+    }
+
+    // Every mark the assessment statements write goes to the column its criterion names.
+    void assessmentStatementsFollowTheCriteria() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        const qint64 tutor = db.addUser("Тьютор", "t", true);
+        const qint64 expert = db.addUser("Эксперт", "e", false, true);
+        const qint64 project = db.addProject("Тема", db.addStudent("Ученик"), tutor);
+        TDataModule3 module(DatabaseFile::openExisting());
+        const QList<Criterion> tutorCriteria = Criteria::flatten(Criteria::tutor());
+        Params marks{{"pp", project}};
+        for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
+            marks.insert(tutorCriteria[n].param, n % 3);
+        QCOMPARE(module.ADOQuery10->exec(marks), 1);
+        for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
+            QCOMPARE(db.scalar("select " + tutorCriteria[n].column + " from proekt").toInt(), n % 3);
+
+        const QList<Criterion> expertCriteria = Criteria::flatten(Criteria::expert());
+        Params expertMarks{{"pp", project}, {"p11", expert}};
+        for (qsizetype n = 0; n < expertCriteria.size(); ++n)
+            expertMarks.insert(expertCriteria[n].param, (n + 1) % 3);
+        QCOMPARE(module.ADOQuery12->exec(expertMarks), 1);
+        for (qsizetype n = 0; n < expertCriteria.size(); ++n)
+            QCOMPARE(db.scalar("select " + expertCriteria[n].column + " from proekt").toInt(), (n + 1) % 3);
+
+        marks.remove(tutorCriteria.last().param); // a misspelt or forgotten mark is refused
+        QVERIFY_THROWS_EXCEPTION(DbError, module.ADOQuery10->exec(marks));
+    }
+
+    void transactionRollsBackUnlessCommitted() {
+        TestDatabase db;
+        auto other = DatabaseFile::openExisting();
+        other->setBusyTimeout(0);
+        try {
+            Transaction transaction(db.engine());
+            db.addStudent("Первый");
+            throw std::runtime_error("a failure half-way");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), 0);
+        // Nothing keeps the file locked: another client writes at once.
+        other->execute("INSERT INTO uch (fio,god_r) VALUES ('Второй', 2010)", {});
+        {
+            Transaction transaction(db.engine());
+            db.addStudent("Третий");
+            transaction.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), 2);
+    }
+
+    // A client that holds the file makes a write wait for the busy timeout, then fail with the
+    // program's sentence; once the file is free the same write goes through.
+    void busyFileIsReportedAfterTheTimeout() {
+        TestDatabase db;
+        TDataModule3 module(DatabaseFile::openExisting());
+        module.engine().setBusyTimeout(100);
+        db.engine().begin();
+        db.addStudent("Держит файл");
+        QElapsedTimer waited;
+        waited.start();
+        const bool stored = guarded(nullptr, [&] { module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}); });
+        QVERIFY(!stored);
+        QVERIFY2(waited.elapsed() < 3000, "the write waited for the default timeout, not the one set");
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("База данных занята другой копией программы.")));
+        db.engine().rollback();
+        QCOMPARE(module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}), 1);
+    }
+};
+
+QTEST_MAIN(EngineTest)
+#include "engine_test.moc"
