@@ -45,7 +45,6 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, const Session& sess
     auto* title = new QLabel(QStringLiteral("Регистрация проектов"), this);
     title->setObjectName(QStringLiteral("RegistrationTitle"));
     title->setProperty("heading", true);
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 14, width(), 30);
 

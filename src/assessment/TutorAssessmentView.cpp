@@ -43,7 +43,6 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, const Session
     // The four long captions share one row of tabs across the view.
     sPageControl1->setUsesScrollButtons(false);
     sPageControl1->tabBar()->setFont(Theme::font(12));
-    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 8px; }"));
 
     QWidget* page = nullptr;
     for (const CriteriaGroup& group : Criteria::tutor()) {

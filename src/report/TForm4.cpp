@@ -101,12 +101,10 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     Shape1 = new QFrame(band);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(104, 0, 2, bandHeight);
-    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background: #7DA2CE; border: none; }"));
 
     sLabel1 = new QLabel(QStringLiteral("Фильтр"), band);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     sLabel1->setFont(Theme::font(13, true));
-    sLabel1->setStyleSheet(QStringLiteral("color: #1F3A68;"));
     sLabel1->move(119, 8);
     sLabel1->adjustSize();
 
@@ -138,8 +136,6 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     sBitBtn2->setAccessibleName(sBitBtn2->text());
     sBitBtn2->setGeometry(920, 56, 113, 39);
     sBitBtn2->setIconSize(QSize(16, 16));
-    // The theme's wide padding would leave the caption no room beside the icon in 113 pixels.
-    sBitBtn2->setStyleSheet(QStringLiteral("padding: 2px 3px;"));
     connect(sBitBtn2, &QPushButton::clicked, this, &TForm4::sBitBtn2Click);
 
     // Enter in the name box must not press a button of the window.
@@ -152,8 +148,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     sDBGrid1->setAccessibleName(QStringLiteral("Сводный отчёт"));
     sDBGrid1->bind(dataModule.DataSource9, ReportColumns::all());
     sDBGrid1->setColumnsResizable(true);
-    // The titles are in the window's font too (headers otherwise take the application's larger one).
-    sDBGrid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { font-size: 11px; }"));
+    // The titles take the window's small font from the theme (headers otherwise take the larger one).
     // No sorting here: a title click does nothing in this grid.
     layout->addWidget(sDBGrid1, 1);
 
