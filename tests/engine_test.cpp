@@ -153,6 +153,8 @@ private Q_SLOTS:
         TestDatabase db;
         TDataModule3 module(DatabaseFile::openExisting());
         module.engine().setBusyTimeout(100);
+        QList<bool> waits;
+        module.engine().setWaitObserver([&](bool waiting) { waits << waiting; });
         db.engine().begin();
         db.addStudent("Держит файл");
         QElapsedTimer waited;
@@ -160,6 +162,7 @@ private Q_SLOTS:
         const bool stored = guarded(nullptr, [&] { module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}); });
         QVERIFY(!stored);
         QVERIFY2(waited.elapsed() < 3000, "the write waited for the default timeout, not the one set");
+        QCOMPARE(waits, QList<bool>({true, false})); // the wait was shown, and its end
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("База данных занята другой копией программы.")));

@@ -9,6 +9,7 @@
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WaitCursor.h"
 
 Program::Program() = default;
 
@@ -22,6 +23,7 @@ bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
     try {
         DataModule3 = std::make_unique<TDataModule3>(DatabaseFile::openExisting());
+        WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {
         MessageBox::error(nullptr, userMessage(error));
         return false;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // Parameters by name, without the colon: {"p1", 5}, {"pp", 12}. Every parameter the SQL names
 // must be given (a null QVariant binds NULL); a missing one throws, so a misspelt name cannot
@@ -26,4 +27,18 @@ public:
 
     // How long a statement waits for another client's lock before it fails as Busy.
     virtual void setBusyTimeout(int milliseconds) = 0;
+
+    // Told with true when a statement starts to wait for another client, and with false when the
+    // wait is over (the statement went on or failed), so that the wait can be shown.
+    using WaitObserver = std::function<void(bool waiting)>;
+    void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
+
+protected:
+    void notifyWaiting(bool waiting) const {
+        if (waitObserver_)
+            waitObserver_(waiting);
+    }
+
+private:
+    WaitObserver waitObserver_;
 };

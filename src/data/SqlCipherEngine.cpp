@@ -6,11 +6,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
-
-constexpr int defaultBusyTimeoutMs = 5000;
 
 DbError::Kind kindOf(int code) {
     switch (code & 0xff) {
@@ -81,7 +82,7 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     }
     std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
-    sqlite3_busy_timeout(db, defaultBusyTimeoutMs);
+    sqlite3_busy_handler(db, &SqlCipherEngine::onBusy, engine.get());
     sqlite3_create_collation(db, "RU", SQLITE_UTF16, nullptr, compareRussian);
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
@@ -157,6 +158,7 @@ sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params
 
 ResultTable SqlCipherEngine::select(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepared(sql, params);
+    const WaitEnd waitEnd{*this};
     StatementReset reset(stmt);
     ResultTable table;
     const int columns = sqlite3_column_count(stmt);
@@ -193,6 +195,7 @@ ResultTable SqlCipherEngine::select(const QString& sql, const Params& params) {
 
 int SqlCipherEngine::execute(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepared(sql, params);
+    const WaitEnd waitEnd{*this};
     StatementReset reset(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -204,6 +207,7 @@ int SqlCipherEngine::execute(const QString& sql, const Params& params) {
 
 void SqlCipherEngine::executeScript(const QString& sql) {
     char* message = nullptr;
+    const WaitEnd waitEnd{*this};
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -232,5 +236,31 @@ void SqlCipherEngine::rollback() {
 }
 
 void SqlCipherEngine::setBusyTimeout(int milliseconds) {
-    sqlite3_busy_timeout(db_, milliseconds);
+    busyTimeoutMs_ = milliseconds;
+}
+
+int SqlCipherEngine::onBusy(void* context, int attempt) {
+    auto* engine = static_cast<SqlCipherEngine*>(context);
+    if (attempt == 0) {
+        engine->waitTimer_.start();
+        if (!engine->waiting_) {
+            engine->waiting_ = true;
+            engine->notifyWaiting(true);
+        }
+    }
+    // Short sleeps first, so that a lock held for a moment costs only a moment.
+    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const qint64 remaining = engine->busyTimeoutMs_ - engine->waitTimer_.elapsed();
+    if (remaining <= 0)
+        return 0;
+    const int pause = pauses[std::min<size_t>(static_cast<size_t>(attempt), std::size(pauses) - 1)];
+    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pause, remaining)));
+    return 1;
+}
+
+SqlCipherEngine::WaitEnd::~WaitEnd() {
+    if (engine.waiting_) {
+        engine.waiting_ = false;
+        engine.notifyWaiting(false);
+    }
 }

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 
@@ -31,11 +32,26 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Another copy's read of a large report holds the file for about a second per 100 000
+    // projects, and a write must outwait it: five seconds covers the largest files in use. The
+    // wait is shown to the user from its first moment (see Engine::setWaitObserver).
+    static constexpr int defaultBusyTimeoutMs = 5000;
+
 private:
+    // Ends the shown wait of a statement when the statement is over.
+    struct WaitEnd {
+        SqlCipherEngine& engine;
+        ~WaitEnd();
+    };
+
     explicit SqlCipherEngine(sqlite3* db);
+    static int onBusy(void* context, int attempt);
     sqlite3_stmt* prepared(const QString& sql, const Params& params);
     [[noreturn]] void fail(int code) const;
 
     sqlite3* db_;
     QHash<QString, sqlite3_stmt*> statements_;
+    int busyTimeoutMs_ = defaultBusyTimeoutMs;
+    QElapsedTimer waitTimer_;
+    bool waiting_ = false;
 };

@@ -1,0 +1,20 @@
+#include "WaitCursor.h"
+
+#include "data/Engine.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace WaitCursor {
+
+void showWaitsOf(Engine& engine) {
+    engine.setWaitObserver([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+        // The window system gets the cursor at once, although the event loop waits with the call.
+    });
+}
+
+} // namespace WaitCursor
