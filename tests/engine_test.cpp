@@ -126,6 +126,22 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, module.ADOQuery10->exec(marks));
     }
 
+    // A file of the first schema version still opens; the upgrade brings it to the current one.
+    void firstVersionFileOpensAndUpgrades() {
+        TestDatabase db;
+        db.engine().executeScript("DROP TABLE nastr; PRAGMA user_version = 1;");
+        db.addStudent("Ученик");
+        auto engine = DatabaseFile::openExisting();
+        QCOMPARE(DatabaseFile::versionOf(*engine), 1);
+        QCOMPARE(DatabaseFile::upgrade(*engine), 1);
+        QCOMPARE(DatabaseFile::versionOf(*engine), DatabaseFile::schemaVersion);
+        QCOMPARE(db.scalar("select count(*) from nastr").toInt(), 0);
+        QCOMPARE(db.scalar("select fio from uch").toString(), QStringLiteral("Ученик"));
+        QCOMPARE(DatabaseFile::upgrade(*engine), DatabaseFile::schemaVersion); // nothing left to do
+        db.engine().executeScript("PRAGMA user_version = 99;");
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseFile::openExisting());
+    }
+
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
         auto other = DatabaseFile::openExisting();

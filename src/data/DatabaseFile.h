@@ -12,13 +12,26 @@ namespace DatabaseFile {
 
 inline const QString fileName = QStringLiteral("spr.res");
 inline const QByteArray password = QByteArrayLiteral("h3vK205n#61");
-constexpr int schemaVersion = 1;
+// The schema version this program makes; files of an earlier version down to the first still
+// open, and `upgrade` brings them up to it.
+constexpr int schemaVersion = 2;
+constexpr int oldestSchemaVersion = 1;
 
 // Opens spr.res of the given folder (the working directory by default) and checks its
 // schema version. Creates nothing; throws DbError.
 std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder = QString());
 
-// The schema text every database file is built from.
+// The schema text every database file is built from: the first version and every step after it.
 QString schemaSql();
+
+// The step that brings a database from version `to` - 1 to version `to`.
+QString upgradeSql(int to);
+
+// The schema version recorded in the database.
+int versionOf(Engine& engine);
+
+// Applies the steps from the database's version up to schemaVersion, all or none; returns the
+// version it found.
+int upgrade(Engine& engine);
 
 } // namespace DatabaseFile
