@@ -213,16 +213,29 @@ private Q_SLOTS:
         QCOMPARE(users.currentRow(), 0);
     }
 
-    void editOfADeletedRowIsDropped() {
+    // The edit of a row another client deleted is dropped, and the caller is told so; a requery
+    // still reads the list again.
+    void editOfADeletedRowIsDroppedAndReported() {
         TestDatabase db;
         const qint64 id = db.addUser("Удаляемый", "1");
-        Dataset users(db.engine(), "users", "select * from spr");
+        db.addUser("Остающийся", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
         users.setUpdateTable("spr", "id");
         users.open();
         users.setFieldValue("fio", "Новое имя");
         db.engine().execute("DELETE FROM spr WHERE id=:p1", {{"p1", id}});
-        users.requery(); // no error: the row is gone, and so is its edit
-        QCOMPARE(users.recordCount(), 0);
+        try {
+            users.requery();
+            QFAIL("the lost edit went unreported");
+        } catch (const DbError& error) {
+            QCOMPARE(error.kind(), DbError::Kind::RowGone);
+        }
+        QVERIFY(!users.hasPendingEdit());
+        QCOMPARE(visible(users, "fio"), QStringList({"Остающийся"}));
+        users.setFieldValue("fio", "Другое имя"); // a move to another row reports it the same way
+        db.engine().execute("DELETE FROM spr", {});
+        QVERIFY_THROWS_EXCEPTION(DbError, users.post());
+        QVERIFY(!users.hasPendingEdit());
     }
 
     void failedPostKeepsTheRowAndTheEdit() {

@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(waits, QList<bool>({true, false})); // the wait was shown, and its end
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.startsWith(QStringLiteral("База данных занята другой копией программы.")));
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("База данных занята другой копией программы")));
         db.engine().rollback();
         QCOMPARE(module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}), 1);
     }

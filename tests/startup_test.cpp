@@ -1,10 +1,15 @@
 // Start-up against a database that cannot be used: one clear error box, no window, no new file.
 #include "GuiDriver.h"
 #include "TestDatabase.h"
+#include "Unwritable.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
+#include "data/DemoData.h"
 #include "data/SqlCipherEngine.h"
+#include "data/TDataModule3.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
@@ -39,7 +44,13 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "not a database"
                                         << "пароль базы данных не подходит";
         QTest::newRow("unknown version") << "unknown version"
-                                         << "создан для другой версии программы";
+                                         << "создан другой версией программы";
+        QTest::newRow("empty file") << "empty file"
+                                    << "Файл базы данных spr.res повреждён";
+        QTest::newRow("missing table") << "missing table"
+                                       << "Файл базы данных spr.res повреждён";
+        QTest::newRow("damaged page") << "damaged page"
+                                      << "Файл базы данных spr.res повреждён";
     }
     void unusableDatabaseEndsStartUp() {
         QFETCH(QString, damage);
@@ -56,6 +67,20 @@ private Q_SLOTS:
         } else if (damage == "unknown version") {
             SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile)
                 ->executeScript("PRAGMA user_version = 99;");
+        } else if (damage == "empty file") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (damage == "missing table") {
+            DatabaseCreator::createEmpty(dir.path())->executeScript("DROP TABLE proekt;");
+        } else if (damage == "damaged page") {
+            DemoData::create(dir.path(), 400);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            for (qint64 at = 8192; at + 4096 < size; at += 4096 * 4) { // a few pages of projects
+                f.seek(at + 100);
+                f.write(QByteArray(64, '\0'));
+            }
         }
         // A database beside the program is never used in place of the working directory's.
         const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath("spr.res");
@@ -78,6 +103,37 @@ private Q_SLOTS:
         QVERIFY2(shown[0].text.contains(sentence), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains("Сообщение базы данных: "), qPrintable(shown[0].text));
         QCOMPARE(listing(dir.path()), before);
+    }
+
+    // A file the user may read but not write is told at start; the program goes on, and a save
+    // is refused with the same cause.
+    void readOnlyPlaceIsToldAtStart_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("file") << false << "открыт только для чтения";
+        QTest::newRow("folder") << true << "закрыта для записи";
+    }
+    void readOnlyPlaceIsToldAtStart() {
+        QFETCH(bool, folder);
+        QFETCH(QString, sentence);
+        TestDatabase db(TestDatabase::Content::Reference);
+        db.addUser("Тьютор", "t", true);
+        const Unwritable unwritable(folder ? db.folder() : QDir(db.folder()).filePath("spr.res"));
+        if (!unwritable.ok())
+            QSKIP(qPrintable(unwritable.reason()));
+        Program program;
+        QCOMPARE(GuiDriver::startAndSignIn(program, "Тьютор", "t"), Program::Outcome::SignedIn);
+        QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(sentence), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(db.folder())), qPrintable(shown[0].text));
+
+        QVERIFY(!guarded(nullptr, [&] { program.DataModule3->ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}); }));
+        shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith("Изменения не сохранены: файл базы данных или его папка закрыты для записи"),
+                 qPrintable(shown[0].text));
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), 0);
     }
 
     void closeAtStartUpEndsWithoutQuestion() {

@@ -21,13 +21,19 @@ Program::~Program() {
 
 bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
+    QString writeProblem;
     try {
-        DataModule3 = std::make_unique<TDataModule3>(DatabaseFile::openExisting());
+        auto engine = DatabaseFile::openExisting();
+        writeProblem = DatabaseFile::writeProblem(QString(), *engine);
+        DataModule3 = std::make_unique<TDataModule3>(std::move(engine));
         WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {
         MessageBox::error(nullptr, userMessage(error));
         return false;
     }
+    // A file the user may read but not write: he learns it now, not at his first save.
+    if (!writeProblem.isEmpty())
+        MessageBox::information(nullptr, writeProblem);
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
     Form5 = new TForm5(Form1.get());

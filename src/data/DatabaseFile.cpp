@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace DatabaseFile {
 
@@ -20,14 +22,49 @@ QString resourceText(const QString& name) {
 
 } // namespace
 
+// The tables a database of the given schema version has.
+QStringList tablesOf(int version) {
+    QStringList tables{"spr", "uch", "god", "disc", "napr", "proekt"};
+    if (version >= 2)
+        tables << "nastr";
+    return tables;
+}
+
 std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder) {
     const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
     auto engine = SqlCipherEngine::open(dir.filePath(fileName), password, SqlCipherEngine::OpenMode::ExistingFile);
     const int found = versionOf(*engine);
+    const ResultTable tables = engine->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {});
+    QStringList present;
+    for (int row = 0; row < tables.rowCount; ++row)
+        present << tables.columns[0].text(row);
+    if (found == 0 && present.isEmpty())
+        throw DbError(DbError::Kind::Damaged, QStringLiteral("the file holds no tables (an empty file)"));
     if (found < oldestSchemaVersion || found > schemaVersion)
         throw DbError(DbError::Kind::UnknownSchema,
                       QStringLiteral("schema version %1, expected %2").arg(found).arg(schemaVersion));
+    for (const QString& table : tablesOf(found))
+        if (!present.contains(table))
+            throw DbError(DbError::Kind::Damaged, QStringLiteral("no such table: %1").arg(table));
     return engine;
+}
+
+QString writeProblem(const QString& folder, const SqlCipherEngine& engine) {
+    const QString place =
+        QDir::toNativeSeparators(QDir(folder.isEmpty() ? QDir::currentPath() : folder).absolutePath());
+    if (engine.isReadOnly())
+        return QStringLiteral(
+                   "Файл базы данных %1 в папке «%2» открыт только для чтения: у вас нет права его изменять. "
+                   "Просматривать данные можно, но сохранить изменения программа не сможет. "
+                   "Попросите администратора дать вам право на запись в этот файл.")
+            .arg(fileName, place);
+    if (!QFileInfo(place).isWritable())
+        return QStringLiteral("Папка «%1» с файлом базы данных закрыта для записи: программа не сможет сохранять "
+                              "изменения (при каждом сохранении она создаёт рядом с файлом %2 временный файл). "
+                              "Просматривать данные можно. Попросите администратора дать вам право на запись в эту "
+                              "папку.")
+            .arg(place, fileName);
+    return {};
 }
 
 QString schemaSql() {

@@ -21,6 +21,10 @@ constexpr int oldestSchemaVersion = 1;
 // schema version. Creates nothing; throws DbError.
 std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder = QString());
 
+// Why the user will not be able to save to the open file (it, or its folder, may not be written
+// by him), as a sentence naming the place; empty when he can.
+QString writeProblem(const QString& folder, const SqlCipherEngine& engine);
+
 // The schema text every database file is built from: the first version and every step after it.
 QString schemaSql();
 

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "RussianOrder.h"
+#include "Transaction.h"
 
 #include <algorithm>
 
@@ -58,7 +59,15 @@ void Dataset::close() {
 }
 
 void Dataset::requery() {
-    post();
+    try {
+        post();
+    } catch (const DbError& error) {
+        // The edited row is gone: the list is read again all the same, then the user is told.
+        if (error.kind() != DbError::Kind::RowGone)
+            throw;
+        open();
+        throw;
+    }
     open();
 }
 
@@ -341,20 +350,40 @@ void Dataset::post() {
     const QVariant key = pendingEditKey();
     QStringList assignments;
     Params params;
+    QHash<QString, QVariant> changes;
     for (auto it = pendingValues_.constBegin(); it != pendingValues_.constEnd(); ++it) {
         const QString& column = table_.names[it.key()];
         assignments << QStringLiteral("%1=:%1").arg(column);
         params.insert(column, it.value());
+        changes.insert(column, it.value());
     }
     params.insert(QStringLiteral("key__"), key);
     std::sort(assignments.begin(), assignments.end());
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key__")
                             .arg(updateTable_, assignments.join(QLatin1String(", ")), keyField_);
-    // A row deleted meanwhile changes nothing; its edit is simply dropped.
-    try {
-        engine_.execute(sql, params);
-    } catch (const DbError& error) {
-        updateMeanings_.rethrow(error);
+    int changed = 0;
+    {
+        // The check and the write are one transaction, so that a rule over several rows (another
+        // client's write in between) cannot be broken.
+        Transaction transaction(engine_);
+        if (editCheck_) {
+            const QString problem = editCheck_(key, changes);
+            if (!problem.isEmpty())
+                throw DbError(DbError::Kind::InputRefused, problem);
+        }
+        try {
+            changed = engine_.execute(sql, params);
+        } catch (const DbError& error) {
+            updateMeanings_.rethrow(error);
+        }
+        transaction.commit();
+    }
+    if (changed == 0) {
+        // Another client deleted the row: the edit has nowhere to go, and the user must know.
+        cancelEdit();
+        throw DbError(
+            DbError::Kind::RowGone,
+            QStringLiteral("%1: no row of %2 with %3=%4").arg(name_, updateTable_, keyField_, key.toString()));
     }
     const int fetched = pendingRow_;
     auto& posted = postedValues_[fetched];
@@ -362,6 +391,18 @@ void Dataset::post() {
         posted.insert(it.key(), it.value());
     pendingRow_ = -1;
     pendingValues_.clear();
+    const int row = visibleIndexOf(fetched);
+    if (row >= 0)
+        Q_EMIT rowValuesChanged(row);
+}
+
+void Dataset::revertField(const QString& field) {
+    const int column = checkedColumn(field);
+    if (pendingRow_ < 0 || !pendingValues_.remove(column))
+        return;
+    const int fetched = pendingRow_;
+    if (pendingValues_.isEmpty())
+        pendingRow_ = -1;
     const int row = visibleIndexOf(fetched);
     if (row >= 0)
         Q_EMIT rowValuesChanged(row);

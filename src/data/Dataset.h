@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // A select with its snapshot: every row is fetched at open, then filtered and sorted in
@@ -71,8 +72,17 @@ public:
     void setFieldValue(const QString& field, const QVariant& value);
     bool hasPendingEdit() const { return pendingRow_ >= 0; }
     QVariant pendingEditKey() const;
+    // Writes the pending edit. A row deleted meanwhile drops the edit and throws RowGone; a
+    // refusal of the edit check throws InputRefused and keeps the edit.
     void post();
     void cancelEdit();
+    // Drops one field's pending change (the rest of the edit stays).
+    void revertField(const QString& field);
+
+    // A rule the edit must pass before it is written, checked in the same transaction as the
+    // write: given the row's key and the changed fields, the sentence that refuses it, or "".
+    using EditCheck = std::function<QString(const QVariant& key, const QHash<QString, QVariant>& changes)>;
+    void setEditCheck(EditCheck check) { editCheck_ = std::move(check); }
 
 Q_SIGNALS:
     // Before and after the visible rows change as a whole (open, requery, close, sort, filter):
@@ -110,6 +120,7 @@ private:
     QString updateTable_;
     QString keyField_;
     ConstraintMeanings updateMeanings_;
+    EditCheck editCheck_;
     int pendingRow_ = -1; // fetched index of the row being edited
     QHash<int, QVariant> pendingValues_;
     QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the next requery

@@ -16,6 +16,10 @@ public:
         MissingReference, // a row refers to one that is gone (deleted meanwhile)
         TooLong,          // a text longer than its column allows
         Busy,             // another process holds the file
+        Damaged,          // the file is damaged, empty, or lacks tables of the schema
+        ReadOnly,         // the file, or the folder that must take its journal, cannot be written
+        RowGone,          // the row being saved was deleted meanwhile: nothing was saved
+        InputRefused,     // the program's own refusal; `engineText` is the sentence for the user
     };
 
     // Which rule of the schema a refused write broke, as the engine reports it. What that means

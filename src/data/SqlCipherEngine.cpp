@@ -13,12 +13,20 @@
 
 namespace {
 
-DbError::Kind kindOf(int code) {
+// What an engine code means; `opened` tells a failure of a statement on an open file from one
+// of the opening itself (where a missing file and a wrong key show).
+DbError::Kind kindOf(int code, bool opened) {
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
-        return DbError::Kind::FileMissing;
+        // Once the file is open, what cannot be opened is the journal beside it: the folder
+        // does not let this user create files.
+        return opened ? DbError::Kind::ReadOnly : DbError::Kind::FileMissing;
+    case SQLITE_READONLY:
+        return DbError::Kind::ReadOnly;
     case SQLITE_NOTADB:
-        return DbError::Kind::WrongPassword;
+        return opened ? DbError::Kind::Damaged : DbError::Kind::WrongPassword;
+    case SQLITE_CORRUPT:
+        return DbError::Kind::Damaged;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DbError::Kind::Busy;
@@ -43,8 +51,8 @@ DbError::Constraint constraintOf(int extendedCode) {
     }
 }
 
-DbError errorOf(int code, const QString& text) {
-    return DbError(kindOf(code), text, code, constraintOf(code));
+DbError errorOf(int code, const QString& text, bool opened) {
+    return DbError(kindOf(code, opened), text, code, constraintOf(code));
 }
 
 // The collation "RU": Russian alphabetical order for the lists the program sorts by name.
@@ -78,7 +86,7 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw errorOf(rc, text);
+        throw errorOf(rc, text, false);
     }
     std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
@@ -90,6 +98,7 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     // Every page read is decrypted; a cache that holds a large file whole keeps the second
     // scan of the projects (the start-up opens two lists over them) from decrypting again.
     engine->executeScript(QStringLiteral("PRAGMA cache_size=-131072;"));
+    engine->opened_ = true;
     return engine;
 }
 
@@ -104,7 +113,7 @@ SqlCipherEngine::~SqlCipherEngine() {
 void SqlCipherEngine::fail(int code) const {
     const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
     const int extended = sqlite3_extended_errcode(db_);
-    throw errorOf(extended ? extended : code, text);
+    throw errorOf(extended ? extended : code, text, opened_);
 }
 
 sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params) {
@@ -213,8 +222,12 @@ void SqlCipherEngine::executeScript(const QString& sql) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(message);
         const int extended = sqlite3_extended_errcode(db_);
-        throw errorOf(extended ? extended : rc, text);
+        throw errorOf(extended ? extended : rc, text, opened_);
     }
+}
+
+bool SqlCipherEngine::isReadOnly() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 qint64 SqlCipherEngine::lastInsertId() const {

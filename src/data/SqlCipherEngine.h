@@ -31,6 +31,8 @@ public:
     void setBusyTimeout(int milliseconds) override;
 
     sqlite3* handle() const { return db_; }
+    // Whether the file could only be opened for reading (the user may not write it).
+    bool isReadOnly() const;
 
     // Another copy's read of a large report holds the file for about a second per 100 000
     // projects, and a write must outwait it: five seconds covers the largest files in use. The
@@ -54,4 +56,5 @@ private:
     int busyTimeoutMs_ = defaultBusyTimeoutMs;
     QElapsedTimer waitTimer_;
     bool waiting_ = false;
+    bool opened_ = false; // the file is open and keyed: later failures are those of statements
 };

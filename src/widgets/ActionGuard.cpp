@@ -9,14 +9,26 @@ QString userMessage(const DbError& error) {
     QString sentence;
     switch (error.kind()) {
     case DbError::Kind::FileMissing:
-        sentence = QStringLiteral("Не найден файл базы данных spr.res в рабочей папке программы.");
+        sentence = QStringLiteral("Не найден файл базы данных spr.res в рабочей папке программы. Запустите программу "
+                                  "из папки с файлом базы данных или обратитесь к администратору.");
         break;
     case DbError::Kind::WrongPassword:
         sentence = QStringLiteral("Файл spr.res не удалось открыть: пароль базы данных не подходит "
-                                  "или файл не является базой данных программы.");
+                                  "или файл не является базой данных программы. Восстановите файл из резервной "
+                                  "копии или обратитесь к администратору.");
         break;
     case DbError::Kind::UnknownSchema:
-        sentence = QStringLiteral("Файл spr.res создан для другой версии программы, работать с ним нельзя.");
+        sentence = QStringLiteral("Файл spr.res создан другой версией программы, работать с ним нельзя. Установите "
+                                  "версию программы, которая его создала, или обратитесь к администратору.");
+        break;
+    case DbError::Kind::Damaged:
+        sentence = QStringLiteral("Файл базы данных spr.res повреждён: в нём недостаёт данных программы. Восстановите "
+                                  "его из резервной копии (папка backups рядом с файлом) или обратитесь к "
+                                  "администратору.");
+        break;
+    case DbError::Kind::ReadOnly:
+        sentence = QStringLiteral("Изменения не сохранены: файл базы данных или его папка закрыты для записи. "
+                                  "Попросите администратора дать вам право на запись в папку с файлом spr.res.");
         break;
     case DbError::Kind::Referenced:
         sentence = QStringLiteral("Запись не удалена: на неё ссылаются зарегистрированные проекты.");
@@ -25,13 +37,19 @@ QString userMessage(const DbError& error) {
         sentence = QStringLiteral("Запись не сохранена: выбранный в списке ученик, пользователь или справочная "
                                   "запись уже удалены. Выберите другую запись и повторите.");
         break;
+    case DbError::Kind::RowGone:
+        sentence = QStringLiteral("Изменения не сохранены: эту запись тем временем удалили в другой копии программы.");
+        break;
     case DbError::Kind::TooLong:
         sentence = QStringLiteral("Текст длиннее 255 символов не помещается в базу данных. "
                                   "Сократите его и повторите. Ничего не сохранено.");
         break;
     case DbError::Kind::Busy:
-        sentence = QStringLiteral("База данных занята другой копией программы. Повторите действие чуть позже.");
+        sentence = QStringLiteral("База данных занята другой копией программы, действие не выполнено. Повторите его "
+                                  "чуть позже.");
         break;
+    case DbError::Kind::InputRefused:
+        return error.engineText(); // the program's own sentence, nothing of the engine's
     case DbError::Kind::General:
         sentence = QStringLiteral("Ошибка базы данных. Действие не выполнено до конца.");
         break;
