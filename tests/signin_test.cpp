@@ -247,6 +247,59 @@ private Q_SLOTS:
         QVERIFY(!form1->isVisible());
     }
 
+    // Another copy changes a user while this one runs: "Войти" goes by what the file holds now,
+    // and the name list shows the users as they are when the window opens.
+    void signInGoesByTheFileNotAnEarlierList_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("menus");
+        QTest::newRow("password changed, old one typed") << "update spr set pass='new' where fio='Эксперт'"
+                                                         << "old" << false << "";
+        QTest::newRow("password changed, new one typed") << "update spr set pass='new' where fio='Эксперт'"
+                                                         << "new" << true << "N5";
+        QTest::newRow("role taken away") << "update spr set pr_e=0, pr_d=1 where fio='Эксперт'" << "old" << true
+                                         << "N6 C1 N2 N4";
+        QTest::newRow("deleted") << "delete from spr where fio='Эксперт'" << "old" << false << "";
+    }
+    void signInGoesByTheFileNotAnEarlierList() {
+        QFETCH(QString, change);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, menus);
+        TestDatabase db;
+        db.addUser("Администратор", "a", false, false, false, true);
+        const qint64 expert = db.addUser("Эксперт", "old", false, true);
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Администратор", "a"), Program::Outcome::SignedIn);
+        db.addUser("Новенький", "n"); // added by another copy after this one started
+        QStringList listed;
+        bool stillOpen = false;
+        whenModalShows("Form2", [&](QWidget* modal) {
+            auto* form = static_cast<TForm2*>(modal);
+            for (int i = 0; i < form->sDBLookupComboBox1->count(); ++i)
+                listed << form->sDBLookupComboBox1->itemText(i);
+            form->sDBLookupComboBox1->chooseRow(form->sDBLookupComboBox1->findText("Эксперт"));
+            db.engine().execute(change, {}); // meanwhile, in another copy
+            form->sEdit1->setText(typed);
+            form->sBitBtn1->click();
+            stillOpen = form->isVisible();
+            if (stillOpen)
+                signIn(form, "Администратор", "a");
+        });
+        program.Form1->N11->trigger();
+        QCOMPARE(listed, QStringList({"Администратор", "Новенький", "Эксперт"}));
+        QCOMPARE(stillOpen, !accepted);
+        QCOMPARE(program.state.id_t, accepted ? qint32(expert) : qint32(1));
+        if (accepted)
+            QCOMPARE(menusShown(program.Form1.get()), menus);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QVERIFY(shown[0].text == QStringLiteral("Пароль введен неверно. Повторите.") ||
+                    shown[0].text.contains(QStringLiteral("больше нет в справочнике")));
+    }
+
     void deletedUserCannotSignIn() {
         TestDatabase db;
         db.addUser("Администратор", "a", false, false, false, true);

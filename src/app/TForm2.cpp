@@ -82,6 +82,9 @@ TForm2::TForm2(TDataModule3& dataModule, Session& session, QWidget* parent)
 
 void TForm2::showEvent(QShowEvent* event) {
     FramedDialog::showEvent(event);
+    // Users added, renamed or deleted by another copy meanwhile are listed as they are now; the
+    // chosen name stays chosen.
+    guarded(this, [this] { dataModule_.ADOQuery1->requery(); });
     // The user starts where the work is: the name list, or the password once a name is shown.
     if (sDBLookupComboBox1->keyValue().isNull())
         sDBLookupComboBox1->setFocus();
@@ -100,19 +103,27 @@ void TForm2::sBitBtn1Click() {
         sDBLookupComboBox1->setFocus();
         return;
     }
-    // Everything is read from the chosen entry's own record, whatever row is current now.
-    Dataset* users = dataModule_.ADOQuery1;
-    const int row = users->findRow(QStringLiteral("id"), key);
-    if (row < 0) {
+    // The password and the roles are those the file holds now, read by the chosen entry's key:
+    // another copy may have changed them, or deleted the user, since the list was read.
+    Dataset* record = dataModule_.userRecord;
+    if (!guarded(this, [&] {
+            record->setParam(QStringLiteral("p1"), key);
+            record->requery();
+        }))
+        return;
+    if (record->recordCount() == 0) {
         MessageBox::information(this, QStringLiteral("Пользователя «%1» больше нет в справочнике. Выберите ФИО.")
                                           .arg(sDBLookupComboBox1->text()));
+        guarded(this, [this] { dataModule_.ADOQuery1->requery(); });
         sDBLookupComboBox1->setFocus();
         return;
     }
-    if (!guarded(this, [&] { users->setCurrentRow(row); }))
-        return;
+    Dataset* users = dataModule_.ADOQuery1;
+    if (const int row = users->findRow(QStringLiteral("id"), key); row >= 0)
+        if (!guarded(this, [&] { users->setCurrentRow(row); }))
+            return;
 
-    const QVariant password = users->value(QStringLiteral("pass"));
+    const QVariant password = record->value(QStringLiteral("pass"));
     // A password that has no value matches nothing, not even an empty field.
     if (password.isNull() || sEdit1->text() != password.toString()) {
         MessageBox::information(this, QStringLiteral("Пароль введен неверно. Повторите."));
@@ -120,8 +131,8 @@ void TForm2::sBitBtn1Click() {
         return;
     }
 
-    session_.roles = {users->boolean(QStringLiteral("pr_t")), users->boolean(QStringLiteral("pr_e")),
-                      users->boolean(QStringLiteral("pr_d")), users->boolean(QStringLiteral("pr_a"))};
+    session_.roles = {record->boolean(QStringLiteral("pr_t")), record->boolean(QStringLiteral("pr_e")),
+                      record->boolean(QStringLiteral("pr_d")), record->boolean(QStringLiteral("pr_a"))};
     session_.f = true;
     session_.id_t = key.toInt();
     session_.fio = sDBLookupComboBox1->text();

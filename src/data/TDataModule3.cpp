@@ -128,6 +128,7 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     ADOQuery18 = statement("ADOQuery18", "INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)", textWrite);
     ADOQuery19 = statement("ADOQuery19", "delete from spr where id=:p1", deletion);
     ADOQuery20 = statement("ADOQuery20", "delete from uch where id=:p1", deletion);
+    userRecord = select("userRecord", "select * from spr where id=:p1");
 
     DataSource1 = new DataSource("DataSource1", ADOQuery1, this);
     DataSource2 = new DataSource("DataSource2", ADOQuery3, this);

@@ -47,6 +47,10 @@ public:
     Statement* ADOQuery19; // delete user
     Statement* ADOQuery20; // delete student
 
+    // The record of one user read from the file by its key (p1): the sign-in tests the password
+    // and takes the roles from it, never from a list read earlier.
+    Dataset* userRecord;
+
     DataSource* DataSource1;
     DataSource* DataSource2;
     DataSource* DataSource3;
