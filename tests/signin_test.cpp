@@ -258,9 +258,10 @@ private Q_SLOTS:
                                                          << "old" << false << "";
         QTest::newRow("password changed, new one typed") << "update spr set pass='new' where fio='Эксперт'"
                                                          << "new" << true << "N5";
-        QTest::newRow("role taken away") << "update spr set pr_e=0, pr_d=1 where fio='Эксперт'" << "old" << true
-                                         << "N6 C1 N2 N4";
-        QTest::newRow("deleted") << "delete from spr where fio='Эксперт'" << "old" << false << "";
+        QTest::newRow("role taken away") << "update spr set pr_e=0, pr_d=1 where fio='Эксперт'"
+                                         << "old" << true << "N6 C1 N2 N4";
+        QTest::newRow("deleted") << "delete from spr where fio='Эксперт'"
+                                 << "old" << false << "";
     }
     void signInGoesByTheFileNotAnEarlierList() {
         QFETCH(QString, change);

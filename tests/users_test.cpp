@@ -15,6 +15,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,7 +94,8 @@ private Q_SLOTS:
                                 "sCheckBox2 sCheckBox3 sCheckBox4 sBitBtn1 sBitBtn2"));
     }
 
-    // Only an empty field stops the addition, silently; blanks count as filled in.
+    // An empty field stops the addition, silently; a name of blanks only counts as empty, a
+    // password of blanks is a password.
     void addNeedsNameAndPassword_data() {
         QTest::addColumn<QString>("fio");
         QTest::addColumn<QString>("password");
@@ -100,7 +103,7 @@ private Q_SLOTS:
         QTest::newRow("both given") << "Иванов Иван"
                                     << "secret" << true;
         QTest::newRow("blank name") << "   "
-                                    << "secret" << true;
+                                    << "secret" << false;
         QTest::newRow("blank password") << "Иванов Иван"
                                         << " " << true;
         QTest::newRow("empty name") << ""
@@ -152,7 +155,6 @@ private Q_SLOTS:
         // second press after the correction cannot add the same user twice.
         UsersFixture f;
         QVERIFY(f.open());
-        QCOMPARE(f.view->sDBEdit1->maxLength(), 255);
         f.users()->setFieldValue("fio", QString(256, QChar(u'я')));
         const qint64 before = f.total();
         f.view->sEdit1->setText("Новый Пользователь");
@@ -176,29 +178,156 @@ private Q_SLOTS:
         QCOMPARE(f.view->sDBGrid1->model()->rowCount(), 3);
     }
 
-    // Too long a name is refused by the database with a clear message; nothing is stored and
-    // what was typed stays for correcting.
-    void nameLengthLimit_data() {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("added");
-        QTest::newRow("255") << 255 << true;
-        QTest::newRow("256") << 256 << false;
+    // What the add area takes and what it refuses with a sentence naming the field; what is
+    // refused is not stored, and what was typed stays for correcting.
+    void addAreaInput_data() {
+        QTest::addColumn<QString>("fio");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("refusal"); // "" when stored exactly
+        const QString emoji = QStringLiteral("😀");
+        QTest::newRow("255 characters") << QString(255, u'Ж') << "p"
+                                        << ""
+                                        << "";
+        QTest::newRow("255 emoji") << emoji.repeated(255) << "p"
+                                   << ""
+                                   << "";
+        QTest::newRow("quotes and percent") << R"(О'Нил "Ян" 100%_\)"
+                                            << "p'%"
+                                            << "Учитель"
+                                            << "";
+        QTest::newRow("256 characters") << QString(256, u'Ж') << "p"
+                                        << ""
+                                        << "255 символов не помещается в базу данных (поле «ФИО»)";
+        QTest::newRow("256 emoji") << emoji.repeated(256) << "p"
+                                   << ""
+                                   << "255 символов не помещается в базу данных (поле «ФИО»)";
+        QTest::newRow("NUL in the name") << QStringLiteral("Я") + QChar(0) + QString(10, u'x') << "p"
+                                         << ""
+                                         << "В поле «ФИО» есть управляющие";
+        QTest::newRow("line break in the name") << "Иванов\nИван"
+                                                << "p"
+                                                << ""
+                                                << "В поле «ФИО» есть управляющие";
+        QTest::newRow("override in the name") << QStringLiteral("Иванов\u202EИван") << "p"
+                                              << ""
+                                              << "В поле «ФИО» есть управляющие";
+        QTest::newRow("ESC in the password") << "Иванов"
+                                             << "p\x1b"
+                                             << ""
+                                             << "В поле «Пароль» есть управляющие";
+        QTest::newRow("tab in the position") << "Иванов"
+                                             << "p"
+                                             << "Учитель\tистории"
+                                             << "В поле «Должность» есть управляющие";
+        QTest::newRow("zero-width space in the position")
+            << "Иванов"
+            << "p" << QStringLiteral("Зав\u200Bуч") << "В поле «Должность» есть управляющие";
     }
-    void nameLengthLimit() {
-        QFETCH(int, length);
-        QFETCH(bool, added);
+    void addAreaInput() {
+        QFETCH(QString, fio);
+        QFETCH(QString, password);
+        QFETCH(QString, position);
+        QFETCH(QString, refusal);
         UsersFixture f;
         QVERIFY(f.open());
-        const QString fio(length, QChar(u'Ж'));
         f.view->sEdit1->setText(fio);
-        f.view->sEdit2->setText("p");
+        f.view->sEdit2->setText(password);
+        f.view->sEdit3->setText(position);
         f.view->sBitBtn1->click();
-        QCOMPARE(f.count(fio), qint64(added ? 1 : 0));
-        if (!added) {
-            QVERIFY(f.errorShown().contains(QStringLiteral("длиннее 255 символов")));
-            QCOMPARE(f.view->sEdit1->text(), fio);
-            QCOMPARE(f.view->sEdit2->text(), QStringLiteral("p"));
+        const auto shown = MessageBox::takeShown();
+        if (refusal.isEmpty()) {
+            QCOMPARE(shown.size(), 0);
+            QCOMPARE(f.db.scalar("select pass || '|' || dolg from spr where fio=:p1", {{"p1", fio}}).toString(),
+                     password + '|' + position);
+            return;
         }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(refusal), qPrintable(shown[0].text));
+        QCOMPARE(f.total(), qint64(1));
+        QCOMPARE(f.view->sEdit1->text(), fio);
+        QCOMPARE(f.view->sEdit2->text(), password);
+    }
+
+    // A card field is written when it is left, a check box at once: what the grid shows is what
+    // the file holds. What the add area refuses, the card refuses too, and an empty name.
+    void cardWritesWhenAFieldIsLeft() {
+        UsersFixture f;
+        f.db.addUser("Борисов Борис", "b");
+        QVERIFY(f.open());
+        QVERIFY(f.choose("Борисов Борис"));
+        f.view->sDBEdit1->setFocus();
+        f.view->sDBEdit1->selectAll();
+        typeText(f.view->sDBEdit1, "Борисов Борис Борисович");
+        QCOMPARE(f.count("Борисов Борис"), qint64(1)); // still typing
+        QTest::keyClick(f.view->sDBEdit1, Qt::Key_Return);
+        QCOMPARE(f.count("Борисов Борис Борисович"), qint64(1));
+        f.view->sDBCheckBox2->click();
+        QCOMPARE(f.db.scalar("select pr_e from spr where fio='Борисов Борис Борисович'").toInt(), 1);
+        QVERIFY(!f.users()->hasPendingEdit());
+
+        // (One after another, no two refusals alike: the same box twice in a moment is shown once.)
+        for (const QString& bad : {QString(), QString(256, u'я'), QStringLiteral("   "), QStringLiteral("a\tb")}) {
+            f.view->sDBEdit1->selectAll();
+            QTest::keyClick(f.view->sDBEdit1, Qt::Key_Delete);
+            QGuiApplication::clipboard()->setText(bad); // what cannot be typed can be pasted
+            f.view->sDBEdit1->paste();
+            QTest::keyClick(f.view->sDBEdit1, Qt::Key_Return);
+            const QString error = f.errorShown();
+            QVERIFY2(!error.isEmpty(), qPrintable(bad));
+            QVERIFY(f.users()->hasPendingEdit()); // kept for correcting
+            f.users()->cancelEdit();
+        }
+        QCOMPARE(f.count("Борисов Борис Борисович"), qint64(1));
+    }
+
+    // The signed-in user cannot delete himself, and nobody can leave the file without an
+    // administrator, by deleting or by taking the role away.
+    void lastAdministratorStays() {
+        UsersFixture f;
+        f.db.addUser("Борисов Борис", "b", false, false, true); // a head: he sees the users too
+        QVERIFY(f.open());
+        MessageBox::queueAnswer(true);
+        f.view->sBitBtn11->click(); // the card shows the signed-in administrator
+        auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[1].text.startsWith("Нельзя удалить пользователя, под именем которого вы вошли"));
+        QCOMPARE(f.count(admin), qint64(1));
+
+        f.view->sDBCheckBox4->click(); // his own role, the only administrator
+        QVERIFY(f.errorShown().contains("единственный администратор"));
+        QCOMPARE(f.db.scalar("select pr_a from spr where fio=:p1", {{"p1", admin}}).toInt(), 1);
+        QVERIFY(f.view->sDBCheckBox4->isChecked());
+
+        // With a second administrator, the first may give the role up.
+        QVERIFY(f.choose("Борисов Борис"));
+        f.view->sDBCheckBox4->click();
+        QCOMPARE(f.db.scalar("select pr_a from spr where fio='Борисов Борис'").toInt(), 1);
+        QVERIFY(f.choose(admin));
+        f.view->sDBCheckBox4->click();
+        QCOMPARE(f.db.scalar("select pr_a from spr where fio=:p1", {{"p1", admin}}).toInt(), 0);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // The rule goes by the file, not by this copy's list: a head deletes an administrator whom
+    // his list shows beside another, but the other has lost the role meanwhile in another copy.
+    void lastAdministratorIsCheckedInTheFile() {
+        TestDatabase db{TestDatabase::Content::Reference};
+        db.addUser("Второй Админ", "x", false, false, false, true);
+        db.addUser("Руководитель Рустам", "r", false, false, true);
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Руководитель Рустам", "r"), Program::Outcome::SignedIn);
+        program.Form1->N2->trigger();
+        auto* view = qobject_cast<UsersView*>(program.Form1->sPanel1);
+        db.engine().execute("update spr set pr_a=0 where fio=:p1", {{"p1", admin}}); // elsewhere
+        Dataset* users = program.DataModule3->ADOQuery1;
+        QVERIFY(users->locate("fio", "Второй Админ"));
+        MessageBox::queueAnswer(true);
+        view->sBitBtn11->click();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].text.contains("единственный администратор"), qPrintable(shown[1].text));
+        QCOMPARE(db.scalar("select count(*) from spr where pr_a=1").toInt(), 1);
     }
 
     void deleteAsksFirst_data() {
@@ -228,12 +357,15 @@ private Q_SLOTS:
         QVERIFY(f.open());
         QVERIFY(f.choose("Тьютеров Тимур"));
         f.view->sDBCheckBox1->click();
-        QCOMPARE(f.db.scalar("select pr_t from spr where fio='Тьютеров Тимур'").toInt(), 0); // still pending
-        QVERIFY(f.choose(admin));
-        QCOMPARE(f.db.scalar("select pr_t from spr where fio='Тьютеров Тимур'").toInt(), 1);
+        QCOMPARE(f.db.scalar("select pr_t from spr where fio='Тьютеров Тимур'").toInt(), 1); // at once
+        f.view->sDBEdit2->end(false);
+        QTest::keyClicks(f.view->sDBEdit2, "2");
+        QVERIFY(f.users()->hasPendingEdit());
+        QVERIFY(f.choose(admin)); // a click elsewhere leaves the field: written
+        QCOMPARE(f.db.scalar("select pass from spr where fio='Тьютеров Тимур'").toString(), QStringLiteral("t2"));
 
         // The edited user's next sign-in gets the tutor's menus.
-        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютеров Тимур", "t"); });
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютеров Тимур", "t2"); });
         f.program.Form1->N11->trigger();
         QVERIFY(f.program.Form1->N3->isVisible());
         QVERIFY(!f.program.Form1->N2->isVisible());
@@ -287,18 +419,19 @@ private Q_SLOTS:
         QCOMPARE(f.users()->value("id").toLongLong(), tutor);
     }
 
-    void ownRowCanBeDeletedAndTheSessionGoesOn() {
+    // Another copy deleted the user whose card is being edited: the user is told his change was
+    // not saved, and the list shows the file as it is.
+    void cardEditOfAUserDeletedElsewhereIsReported() {
         UsersFixture f;
-        f.db.addUser("Второй Админ", "x", false, false, false, true);
+        f.db.addUser("Удалов Ульян", "u");
         QVERIFY(f.open());
-        const qint32 signedIn = f.program.state.id_t;
-        QCOMPARE(f.users()->value("id").toInt(), signedIn); // the card shows the signed-in user
-        MessageBox::queueAnswer(true);
-        f.view->sBitBtn11->click();
-        MessageBox::takeShown();
-        QCOMPARE(f.count(admin), qint64(0));
-        QCOMPARE(f.program.state.id_t, signedIn);
-        QVERIFY(f.program.Form1->C1->isVisible());
+        QVERIFY(f.choose("Удалов Ульян"));
+        f.db.engine().execute("delete from spr where fio='Удалов Ульян'", {}); // meanwhile, elsewhere
+        QTest::keyClicks(f.view->sDBEdit1, " (edited)");
+        f.view->sBitBtn2->click(); // "Закрыть" writes the card first
+        QVERIFY(f.errorShown().startsWith("Изменения не сохранены: эту запись тем временем удалили"));
+        QVERIFY(!f.users()->hasPendingEdit());
+        QCOMPARE(f.total(), qint64(1));
     }
 
     void pendingEditOfTheDeletedUserIsDiscarded() {

@@ -133,8 +133,8 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
                  sPanel6 = new TutorAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
     N9 = addView(N5->menu(), "N9", QStringLiteral("Оценка проекта"),
                  sPanel7 = new ExpertAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
-    N2 = addView(C1->menu(), "N2", QStringLiteral("Пользователи"), sPanel1 = new UsersView(dataModule, client_),
-                 Placement::CoversOverview);
+    N2 = addView(C1->menu(), "N2", QStringLiteral("Пользователи"),
+                 sPanel1 = new UsersView(dataModule, session_, client_), Placement::CoversOverview);
     N4 = addView(C1->menu(), "N4", QStringLiteral("Ученики"), sPanel4 = new StudentsView(dataModule, client_),
                  Placement::CoversOverview);
 }

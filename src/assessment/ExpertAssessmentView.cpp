@@ -8,6 +8,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/ViewParts.h"
 
 #include <QLabel>
@@ -106,10 +107,13 @@ void ExpertAssessmentView::sBitBtn7Click() {
         int changed = firstSetStored ? 0 : store(dataModule_.ADOQuery12, project);
         if (changed == 0)
             changed = store(dataModule_.ADOQuery13, project);
-        list->requery();
-        if (changed == 0)
-            MessageBox::information(this, refusal(project));
         closeView();
+        if (changed == 0) {
+            dataModule_.refreshAfterWrite(list);
+            MessageBox::information(this, refusal(project));
+            return;
+        }
+        refreshAfterWrite(this, dataModule_, list, QStringLiteral("Оценка сохранена."));
     });
 }
 

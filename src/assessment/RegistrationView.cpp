@@ -9,6 +9,7 @@
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/Theme.h"
 
 #include <QAbstractItemView>
@@ -141,9 +142,9 @@ void RegistrationView::sBitBtn5Click() {
                                      {QStringLiteral("p5"), sDBLookupComboBox2->keyValue()},
                                      {QStringLiteral("p6"), sDBLookupComboBox3->keyValue()},
                                      {QStringLiteral("p7"), sDBLookupComboBox4->keyValue()}});
-        dataModule_.ADOQuery8->requery();
-        MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
         sMemo1->clear();
+        if (refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery8, QStringLiteral("Проект зарегистрирован.")))
+            MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
     });
 }
 

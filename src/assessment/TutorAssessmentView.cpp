@@ -8,6 +8,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewParts.h"
 
@@ -100,11 +101,14 @@ void TutorAssessmentView::sBitBtn6Click() {
         // The update only touches a project without a tutor's assessment: another copy of the
         // program may have stored one since the list was read.
         const bool stored = dataModule_.ADOQuery10->exec(params) > 0;
-        list->requery();
-        if (!stored)
+        closeView();
+        if (!stored) {
             MessageBox::information(this, QStringLiteral("Этот проект уже оценён тьютором (возможно, в другом окне "
                                                          "программы). Ваша оценка не сохранена."));
-        closeView();
+            dataModule_.refreshAfterWrite(list);
+            return;
+        }
+        refreshAfterWrite(this, dataModule_, list, QStringLiteral("Оценка сохранена."));
     });
 }
 

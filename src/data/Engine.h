@@ -27,6 +27,7 @@ public:
 
     // How long a statement waits for another client's lock before it fails as Busy.
     virtual void setBusyTimeout(int milliseconds) = 0;
+    virtual int busyTimeout() const = 0;
 
     // Told with true when a statement starts to wait for another client, and with false when the
     // wait is over (the statement went on or failed), so that the wait can be shown.

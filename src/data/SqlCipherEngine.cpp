@@ -254,6 +254,8 @@ void SqlCipherEngine::setBusyTimeout(int milliseconds) {
 
 int SqlCipherEngine::onBusy(void* context, int attempt) {
     auto* engine = static_cast<SqlCipherEngine*>(context);
+    if (engine->busyTimeoutMs_ <= 0)
+        return 0; // asked not to wait at all
     if (attempt == 0) {
         engine->waitTimer_.start();
         if (!engine->waiting_) {

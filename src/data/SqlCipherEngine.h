@@ -29,6 +29,7 @@ public:
     void commit() override;
     void rollback() override;
     void setBusyTimeout(int milliseconds) override;
+    int busyTimeout() const override { return busyTimeoutMs_; }
 
     sqlite3* handle() const { return db_; }
     // Whether the file could only be opened for reading (the user may not write it).

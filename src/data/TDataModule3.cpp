@@ -1,6 +1,7 @@
 #include "TDataModule3.h"
 
 #include "Criteria.h"
+#include "DbError.h"
 
 #include <QStringList>
 
@@ -68,6 +69,9 @@ QString TDataModule3::reportSql() {
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     : QObject(parent), engine_(std::move(engine)) {
     setObjectName(QStringLiteral("DataModule3"));
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(500);
+    connect(refreshTimer_, &QTimer::timeout, this, &TDataModule3::retryRefreshes);
     Engine& e = *engine_;
     const auto select = [&](const char* name, const QString& sql) { return new Dataset(e, name, sql, this); };
     const auto statement = [&](const char* name, const QString& sql, ConstraintMeanings meanings) {
@@ -129,6 +133,7 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     ADOQuery19 = statement("ADOQuery19", "delete from spr where id=:p1", deletion);
     ADOQuery20 = statement("ADOQuery20", "delete from uch where id=:p1", deletion);
     userRecord = select("userRecord", "select * from spr where id=:p1");
+    otherAdministrators = select("otherAdministrators", "select count(*) AS n from spr where pr_a=1 and id<>:p1");
 
     DataSource1 = new DataSource("DataSource1", ADOQuery1, this);
     DataSource2 = new DataSource("DataSource2", ADOQuery3, this);
@@ -148,6 +153,43 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
 TDataModule3::~TDataModule3() {
     // Datasets are children of this object; they must go before the engine they refer to.
     qDeleteAll(findChildren<Dataset*>(Qt::FindDirectChildrenOnly));
+}
+
+bool TDataModule3::refreshAfterWrite(Dataset* dataset) {
+    try {
+        dataset->requery();
+        pendingRefreshes_.removeAll(dataset);
+        return true;
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::Busy)
+            throw;
+    }
+    if (!pendingRefreshes_.contains(dataset))
+        pendingRefreshes_.append(dataset);
+    refreshTimer_->start();
+    return false;
+}
+
+void TDataModule3::retryRefreshes() {
+    // A retry must not hold the window while the other copy works: it does not wait at all.
+    const int timeout = engine_->busyTimeout();
+    engine_->setBusyTimeout(0);
+    const QList<Dataset*> due = pendingRefreshes_;
+    for (Dataset* dataset : due) {
+        try {
+            dataset->requery();
+            pendingRefreshes_.removeAll(dataset);
+        } catch (const DbError& error) {
+            if (error.kind() != DbError::Kind::Busy) {
+                // The list stays as it was; the next command that reads it reports the cause.
+                qWarning("%s: %s", qPrintable(dataset->objectName()), qPrintable(error.engineText()));
+                pendingRefreshes_.removeAll(dataset);
+            }
+        }
+    }
+    engine_->setBusyTimeout(timeout);
+    if (pendingRefreshes_.isEmpty())
+        refreshTimer_->stop();
 }
 
 void TDataModule3::postPendingEdits() {

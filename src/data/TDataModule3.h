@@ -5,7 +5,9 @@
 #include "Engine.h"
 #include "Statement.h"
 
+#include <QList>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 // Owns the connection, every query of the program with its SQL text and every data source.
@@ -22,6 +24,12 @@ public:
 
     // Writes a pending edit (the users card) so that nothing typed is lost at the end.
     void postPendingEdits();
+
+    // Re-reads a list after a write that has been stored. When another copy holds the file
+    // just then, the write stays stored and the re-read is done by itself as soon as the file is
+    // free: returns false, so the caller can say so. Other errors throw.
+    bool refreshAfterWrite(Dataset* dataset);
+    bool hasPendingRefreshes() const { return !pendingRefreshes_.isEmpty(); }
 
     // The report select, exposed for the benchmark that times the engine alone.
     static QString reportSql();
@@ -50,6 +58,8 @@ public:
     // The record of one user read from the file by its key (p1): the sign-in tests the password
     // and takes the roles from it, never from a list read earlier.
     Dataset* userRecord;
+    // How many administrators there are besides the user p1 (column n).
+    Dataset* otherAdministrators;
 
     DataSource* DataSource1;
     DataSource* DataSource2;
@@ -62,6 +72,10 @@ public:
     DataSource* DataSource9;
 
 private:
+    void retryRefreshes();
+
     std::unique_ptr<Engine> engine_;
+    QList<Dataset*> pendingRefreshes_;
+    QTimer* refreshTimer_;
     std::vector<std::unique_ptr<Statement>> statements_;
 };

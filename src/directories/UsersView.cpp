@@ -1,12 +1,16 @@
 #include "UsersView.h"
 
+#include "data/InputRules.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "data/Transaction.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbCheckBox.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/ViewParts.h"
 
 #include <QCheckBox>
@@ -24,8 +28,10 @@ const int gridWidth = 14 + 328 + 223 + 4 + 16; // marker column, both columns, f
 
 } // namespace
 
-UsersView::UsersView(TDataModule3& dataModule, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule) {
+UsersView::UsersView(TDataModule3& dataModule, const Session& session, QWidget* parent)
+    : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule), session_(session) {
+    dataModule.ADOQuery1->setEditCheck(
+        [this](const QVariant& key, const QHash<QString, QVariant>& changes) { return cardProblem(key, changes); });
     setAccessibleName(QStringLiteral("Справочник пользователей"));
 
     auto* layout = new QVBoxLayout(this);
@@ -68,7 +74,6 @@ QFrame* UsersView::buildCard() {
 
     sDBEdit1 = new DbEdit(QStringLiteral("sDBEdit1"), sPanel3);
     sDBEdit1->setFixedHeight(24);
-    sDBEdit1->setMaxLength(255); // a card edit is written later, so it must always fit
     sDBEdit1->bind(dataModule_.DataSource1, QStringLiteral("fio"));
     card->addWidget(ViewParts::labelFor(QStringLiteral("ФИО"), sDBEdit1, sPanel3));
     card->addWidget(sDBEdit1);
@@ -89,7 +94,6 @@ QFrame* UsersView::buildCard() {
 
     sDBEdit2 = new DbEdit(QStringLiteral("sDBEdit2"), sPanel3);
     sDBEdit2->setFixedHeight(24);
-    sDBEdit2->setMaxLength(255);
     sDBEdit2->setEchoMode(QLineEdit::Password);
     sDBEdit2->bind(dataModule_.DataSource1, QStringLiteral("pass"));
     card->addWidget(ViewParts::labelFor(QStringLiteral("Пароль"), sDBEdit2, sPanel3));
@@ -170,10 +174,57 @@ void UsersView::leave() {
     dataModule_.ADOQuery1->post();
 }
 
+QString UsersView::cardProblem(const QVariant& key, const QHash<QString, QVariant>& changes) const {
+    for (const auto& [field, label] : {std::pair{QStringLiteral("fio"), QStringLiteral("ФИО")},
+                                       std::pair{QStringLiteral("pass"), QStringLiteral("Пароль")},
+                                       std::pair{QStringLiteral("dolg"), QStringLiteral("Должность")}}) {
+        if (!changes.contains(field))
+            continue;
+        const QString text = changes.value(field).toString();
+        // An empty name would be a blank entry of the sign-in list that nobody can tell apart.
+        if (field == QLatin1String("fio") && InputRules::isBlank(text))
+            return QStringLiteral("ФИО пользователя не может быть пустым. Изменение не сохранено.");
+        if (const QString problem = InputRules::problem(text, label); !problem.isEmpty())
+            return problem;
+    }
+    if (changes.contains(QStringLiteral("pr_a")) && !changes.value(QStringLiteral("pr_a")).toBool() &&
+        isLastAdministrator(key))
+        return lastAdministratorSentence(QStringLiteral("снять отметку «администратор»"));
+    return {};
+}
+
+bool UsersView::isLastAdministrator(const QVariant& key) const {
+    // Read from the file, inside the caller's transaction: another copy may have changed roles.
+    Dataset* record = dataModule_.userRecord;
+    record->setParam(QStringLiteral("p1"), key);
+    record->requery();
+    if (record->recordCount() == 0 || !record->boolean(QStringLiteral("pr_a")))
+        return false;
+    Dataset* others = dataModule_.otherAdministrators;
+    others->setParam(QStringLiteral("p1"), key);
+    others->requery();
+    return others->value(QStringLiteral("n")).toInt() == 0;
+}
+
+QString UsersView::lastAdministratorSentence(const QString& action) {
+    return QStringLiteral("Нельзя %1: это единственный администратор, без него некому будет вести справочник "
+                          "пользователей. Сначала отметьте администратором другого пользователя.")
+        .arg(action);
+}
+
 void UsersView::sBitBtn1Click() {
-    // An incomplete entry is ignored without a word; blanks count as filled in.
-    if (sEdit1->text().isEmpty() || sEdit2->text().isEmpty())
+    // An incomplete entry is ignored without a word; a name of blanks only counts as empty.
+    if (InputRules::isBlank(sEdit1->text()) || sEdit2->text().isEmpty())
         return;
+    for (const auto& [edit, label] :
+         {std::pair{sEdit1, QStringLiteral("ФИО")}, std::pair{sEdit2, QStringLiteral("Пароль")},
+          std::pair{sEdit3, QStringLiteral("Должность")}}) {
+        if (const QString problem = InputRules::problem(edit->text(), label); !problem.isEmpty()) {
+            MessageBox::information(this, problem);
+            edit->setFocus();
+            return;
+        }
+    }
     guarded(this, [this] {
         // The card's pending edit goes first: if it cannot be written, nothing is added.
         dataModule_.ADOQuery1->post();
@@ -184,10 +235,10 @@ void UsersView::sBitBtn1Click() {
                                      {QStringLiteral("p5"), sCheckBox3->isChecked()},
                                      {QStringLiteral("p6"), sEdit3->text()},
                                      {QStringLiteral("p7"), sCheckBox4->isChecked()}});
-        dataModule_.ADOQuery1->requery();
         // The position and the roles stay, ready for the next user of the same kind.
         sEdit1->clear();
         sEdit2->clear();
+        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery1, QStringLiteral("Пользователь добавлен."));
     });
 }
 
@@ -208,13 +259,27 @@ void UsersView::sBitBtn11Click() {
         Dataset* users = dataModule_.ADOQuery1;
         // On an empty list the id is null and the delete removes nothing.
         const QVariant id = users->value(QStringLiteral("id"));
-
-        // A user that projects refer to is refused by the database: the error stops the action
-        // here, and the list and any card edit stay as they were.
-        dataModule_.ADOQuery19->exec({{QStringLiteral("p1"), id}});
+        if (!id.isNull() && id.toInt() == session_.id_t) {
+            MessageBox::information(this, QStringLiteral("Нельзя удалить пользователя, под именем которого вы вошли "
+                                                         "в программу."));
+            return;
+        }
+        {
+            // The check and the delete are one transaction: two copies cannot each remove one of
+            // the last two administrators.
+            Transaction transaction(dataModule_.engine());
+            if (!id.isNull() && isLastAdministrator(id)) {
+                MessageBox::information(this, lastAdministratorSentence(QStringLiteral("удалить этого пользователя")));
+                return;
+            }
+            // A user that projects refer to is refused by the database: the error stops the
+            // action here, and the list and any card edit stay as they were.
+            dataModule_.ADOQuery19->exec({{QStringLiteral("p1"), id}});
+            transaction.commit();
+        }
         // The card's edit of the row just deleted has nothing left to write to.
         if (users->hasPendingEdit() && users->pendingEditKey() == id)
             users->cancelEdit();
-        users->requery();
+        refreshAfterWrite(this, dataModule_, users, QStringLiteral("Пользователь удалён."));
     });
 }

@@ -2,6 +2,9 @@
 
 #include "widgets/WorkView.h"
 
+#include <QHash>
+#include <QVariant>
+
 class DbCheckBox;
 class DbEdit;
 class DbGrid;
@@ -11,13 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDataModule3;
+struct Session;
 
 // The users directory: the list of everyone who may sign in, a card that edits the current
 // user in place, and an area for adding users. Works on the shared users list ADOQuery1.
 class UsersView : public WorkView {
     Q_OBJECT
 public:
-    UsersView(TDataModule3& dataModule, QWidget* parent);
+    UsersView(TDataModule3& dataModule, const Session& session, QWidget* parent);
 
     // A card edit still pending is written when the view is hidden.
     void leave() override;
@@ -52,6 +56,12 @@ public Q_SLOTS:
 private:
     QFrame* buildCard();
     QFrame* buildAddArea();
+    // Why a card edit may not be written (checked in the transaction that writes it), or "".
+    QString cardProblem(const QVariant& key, const QHash<QString, QVariant>& changes) const;
+    // Whether the user is, in the file, an administrator with no other beside him.
+    bool isLastAdministrator(const QVariant& key) const;
+    static QString lastAdministratorSentence(const QString& action);
 
     TDataModule3& dataModule_;
+    const Session& session_;
 };

@@ -14,9 +14,16 @@ void DbCheckBox::bind(DataSource* source, const QString& field) {
     connect(dataset, &Dataset::rowsReset, this, &DbCheckBox::showValue);
     connect(dataset, &Dataset::currentRowChanged, this, &DbCheckBox::showValue);
     connect(dataset, &Dataset::rowValuesChanged, this, &DbCheckBox::showValue);
+    // A click is written at once; a refused one puts the box back to what the file holds.
     connect(this, &QCheckBox::clicked, this, [this, dataset](bool checked) {
-        if (!guarded(this, [&] { dataset->setFieldValue(field_, checked ? 1 : 0); }))
+        if (!guarded(this, [&] { dataset->setFieldValue(field_, checked ? 1 : 0); })) {
             showValue();
+            return;
+        }
+        if (!guarded(this, [&] { dataset->post(); })) {
+            dataset->revertField(field_);
+            showValue();
+        }
     });
     showValue();
 }

@@ -4,8 +4,8 @@
 
 class DataSource;
 
-// A check box showing one yes/no field of the data source's current row; a click starts an
-// edit of that row with 1 or 0.
+// A check box showing one yes/no field of the data source's current row; a click writes 1 or 0
+// to that row at once.
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:

@@ -16,6 +16,11 @@ void DbEdit::bind(DataSource* source, const QString& field) {
     connect(dataset, &Dataset::rowValuesChanged, this, &DbEdit::showValue);
     connect(this, &QLineEdit::textEdited, this,
             [this, dataset](const QString& text) { guarded(this, [&] { dataset->setFieldValue(field_, text); }); });
+    // Leaving the field (or Enter) writes it, so that what the grid shows is what the file holds.
+    connect(this, &QLineEdit::editingFinished, this, [this, dataset] {
+        if (dataset->hasPendingEdit())
+            guarded(this, [&] { dataset->post(); });
+    });
     showValue();
 }
 

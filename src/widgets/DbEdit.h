@@ -5,7 +5,7 @@
 class DataSource;
 
 // An edit box showing one field of the data source's current row; typing starts an edit of
-// that row, which the dataset writes when the row is left.
+// that row, written when the field is left (focus moves on, or Enter).
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,6 +12,9 @@ struct Recorder {
     QList<bool> answers;
     QList<MessageBox::Shown> shown;
     int unanswered = 0;
+    // The last error box and when it closed; see MessageBox::error.
+    QString lastError;
+    QElapsedTimer sinceLastError;
 };
 
 Recorder& recorder() {
@@ -50,16 +54,24 @@ bool MessageBox::question(QWidget* parent, const QString& text) {
 }
 
 void MessageBox::error(QWidget* parent, const QString& text) {
-    if (recorder().on) {
-        recorder().shown.append({Kind::Error, text});
+    // One act of the user can fail twice for one cause: a click on another row leaves an edit
+    // field (which writes it) and then moves the grid (which writes it again). The second,
+    // identical box within a moment of the first is not shown.
+    Recorder& r = recorder();
+    if (text == r.lastError && r.sinceLastError.isValid() && r.sinceLastError.elapsed() < 1000)
         return;
+    if (r.on) {
+        r.shown.append({Kind::Error, text});
+    } else {
+        QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+        box.exec();
     }
-    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
-    box.exec();
+    r.lastError = text;
+    r.sinceLastError.start();
 }
 
 void MessageBox::startRecording() {
-    recorder() = Recorder{true, {}, {}, 0};
+    recorder() = Recorder{true, {}, {}, 0, {}, {}};
 }
 
 void MessageBox::stopRecording() {
