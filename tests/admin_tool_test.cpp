@@ -49,6 +49,9 @@ private Q_SLOTS:
         QVERIFY(scalar(dir.path(), "select count(*) from disc").toInt() > 10);
         QVERIFY(scalar(dir.path(), "select count(*) from napr").toInt() > 3);
         QCOMPARE(scalar(dir.path(), "select pr_a from spr where fio='Главный Админ' and pass='pw'").toInt(), 1);
+        // The staff's group shares the file; other accounts of the computer cannot read it.
+        QCOMPARE(QFile::permissions(dir.filePath("spr.res")) & 0x0777, // user, group, others
+                 QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
 
         const Run again = tool({"create", dir.path(), "--admin-name", "X", "--admin-password", "Y"});
         QCOMPARE(again.exitCode, 1);

@@ -11,6 +11,7 @@
 #include "data/Transaction.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -124,6 +125,29 @@ private Q_SLOTS:
 
         marks.remove(tutorCriteria.last().param); // a misspelt or forgotten mark is refused
         QVERIFY_THROWS_EXCEPTION(DbError, module.ADOQuery10->exec(marks));
+    }
+
+    // A write that went through is never reported as failed: when another copy holds the file at
+    // the moment of the re-read, the user is told the write is stored, and the list is read again
+    // by itself once the file is free.
+    void listIsReReadWhenTheFileIsFree() {
+        TestDatabase db;
+        TDataModule3 module(DatabaseFile::openExisting());
+        module.engine().setBusyTimeout(50);
+        QCOMPARE(module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}), 1);
+        db.engine().executeScript("BEGIN EXCLUSIVE;"); // another copy, just after the write
+        QVERIFY(!refreshAfterWrite(nullptr, module, module.ADOQuery3, QStringLiteral("Ученик добавлен.")));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, MessageBox::Kind::Information);
+        QCOMPARE(shown[0].text, QStringLiteral("Ученик добавлен. Список обновится, когда база освободится."));
+        QCOMPARE(module.ADOQuery3->recordCount(), 0);
+        QTest::qWait(700); // a retry while the file is still held changes nothing and waits for nothing
+        QCOMPARE(module.ADOQuery3->recordCount(), 0);
+        db.engine().executeScript("COMMIT;");
+        QTRY_COMPARE(module.ADOQuery3->recordCount(), 1);
+        QVERIFY(!module.hasPendingRefreshes());
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), 1);
     }
 
     // A file of the first schema version still opens; the upgrade brings it to the current one.

@@ -186,6 +186,8 @@ private Q_SLOTS:
         QVERIFY(
             QFileInfo(path).fileName().contains(QRegularExpression(R"(^Отчет \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.xlsx$)")));
         QCOMPARE(savedFiles(), QStringList{QFileInfo(path).fileName()}); // nothing else left behind
+        // Names and grades of pupils: the workbook is for its owner only.
+        QCOMPARE(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser); // user, group, others
         const XlsxReader book = XlsxReader::load(path);
         QVERIFY2(book.isValid(), qPrintable(book.errorString()));
         QCOMPARE(book.rowCount(), 4);

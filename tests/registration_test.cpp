@@ -228,7 +228,6 @@ private Q_SLOTS:
 
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
         QVERIFY2(shown[0].text.contains("длиннее 255 символов"), qPrintable(shown[0].text));
         QCOMPARE(s.projects(), 0);
         QCOMPARE(s.view->sMemo1->toPlainText(), topic);

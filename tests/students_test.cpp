@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,11 +127,22 @@ private Q_SLOTS:
         QTest::newRow("punctuation") << "Петров-Водкин, \"Кузьма\"; 100% _x_ [a] -- ?"
                                      << "2008" << true << 2008;
         QTest::newRow("blank name") << "   "
-                                    << "2001" << true << 2001;
+                                    << "2001" << false << 0;
         QTest::newRow("year with leading blank") << "Сидоров"
                                                  << " 1990" << true << 1990;
         QTest::newRow("negative year") << "Сидоров"
-                                       << "-5" << true << -5;
+                                       << "-5" << false << 0;
+        QTest::newRow("year zero") << "Сидоров"
+                                   << "0" << false << 0;
+        QTest::newRow("year 1899") << "Сидоров"
+                                   << "1899" << false << 0;
+        QTest::newRow("year 1900") << "Сидоров"
+                                   << "1900" << true << 1900;
+        QTest::newRow("this year") << "Сидоров" << QString::number(QDate::currentDate().year()) << true
+                                   << QDate::currentDate().year();
+        QTest::newRow("next year") << "Сидоров" << QString::number(QDate::currentDate().year() + 1) << false << 0;
+        QTest::newRow("largest integer") << "Сидоров"
+                                         << "2147483647" << false << 0;
         QTest::newRow("empty name") << ""
                                     << "1990" << false << 0;
         QTest::newRow("year with trailing blank") << "Сидоров"
@@ -177,6 +189,31 @@ private Q_SLOTS:
         }
     }
 
+    // Control and invisible characters are refused with a sentence naming the field.
+    void nameWithControlCharactersIsRefused_data() {
+        QTest::addColumn<QString>("fio");
+        QTest::newRow("NUL") << QStringLiteral("Я") + QChar(0) + QString(10000, u'x');
+        QTest::newRow("BEL") << QStringLiteral("Иванов\aИван");
+        QTest::newRow("tab") << QStringLiteral("Иванов\tИван");
+        QTest::newRow("line break") << QStringLiteral("Иванов\nИван");
+        QTest::newRow("right-to-left override") << QStringLiteral("Иванов \u202EнавИ");
+        QTest::newRow("zero-width joiner") << QStringLiteral("Ива\u200Dнов");
+    }
+    void nameWithControlCharactersIsRefused() {
+        QFETCH(QString, fio);
+        StudentsFixture f;
+        QVERIFY(f.open());
+        f.view->sEdit4->setText(fio);
+        f.view->sEdit5->setText("2010");
+        f.view->sBitBtn10->click();
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("В поле «ФИО ученика» есть управляющие")),
+                 qPrintable(shown[0].text));
+        QCOMPARE(f.total(), qint64(0));
+        QCOMPARE(f.view->sEdit4->text(), fio);
+    }
+
     void tooLongNameIsRefusedWithAMessage() {
         StudentsFixture f;
         QVERIFY(f.open());
@@ -186,7 +223,6 @@ private Q_SLOTS:
         f.view->sBitBtn10->click();
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
         QVERIFY(shown[0].text.contains(QStringLiteral("длиннее 255 символов")));
         QCOMPARE(f.total(), qint64(0));
         QCOMPARE(f.view->sEdit4->text(), fio);

@@ -3,6 +3,7 @@
 #include "widgets/ViewParts.h"
 
 #include "data/Clock.h"
+#include "data/InputRules.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "widgets/ActionGuard.h"
@@ -126,16 +127,32 @@ bool RegistrationView::choicesStillListed() {
     return true;
 }
 
+void RegistrationView::prepare() {
+    for (DbLookupComboBox* list : pickLists_) {
+        list->dataSource()->dataset()->requery();
+        // The chosen entry's row is the current one again, as a choice made now would leave it.
+        if (!list->keyValue().isNull() &&
+            list->dataSource()->dataset()->findRow(QStringLiteral("id"), list->keyValue()) >= 0)
+            list->setKeyValue(list->keyValue());
+    }
+}
+
 void RegistrationView::sBitBtn5Click() {
-    if (sMemo1->toPlainText().isEmpty())
+    const QString topic = sMemo1->toPlainText();
+    if (topic.isEmpty())
         return;
+    if (const QString problem = InputRules::problem(topic, QStringLiteral("Тема проекта"), InputRules::TextKind::Topic);
+        !problem.isEmpty()) {
+        MessageBox::information(this, problem);
+        return;
+    }
     for (DbLookupComboBox* list : pickLists_)
         if (list->text().isEmpty())
             return;
     if (!choicesStillListed())
         return;
-    guarded(this, [this] {
-        dataModule_.ADOQuery7->exec({{QStringLiteral("p1"), sMemo1->toPlainText()},
+    guarded(this, [&] {
+        dataModule_.ADOQuery7->exec({{QStringLiteral("p1"), topic},
                                      {QStringLiteral("p2"), sDBLookupComboBox1->keyValue()},
                                      {QStringLiteral("p3"), Clock::today()},
                                      {QStringLiteral("p4"), session_.id_t},

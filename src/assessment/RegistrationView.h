@@ -24,6 +24,10 @@ public:
     QPushButton* sBitBtn5;                // "Зарегистрировать"
     QPushButton* sBitBtn4;                // "Закрыть"
 
+    // Reads the four lists again, so that a row another copy deleted is not offered; the
+    // choices stay as they were.
+    void prepare() override;
+
 public Q_SLOTS:
     void sBitBtn5Click();
     void sBitBtn4Click();

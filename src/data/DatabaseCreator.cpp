@@ -52,6 +52,9 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
     const QString schema = DatabaseFile::schemaSql();
     try {
         auto engine = SqlCipherEngine::open(path, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile);
+        // The school staff share the file through their group; nobody else may read it. The
+        // engine gives its journal the same permissions.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         Transaction transaction(*engine);
         engine->executeScript(schema);
         if (withReferenceRows) {

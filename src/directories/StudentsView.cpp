@@ -1,11 +1,13 @@
 #include "StudentsView.h"
 
 #include "YearOfBirth.h"
+#include "data/InputRules.h"
 #include "data/TDataModule3.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/ViewParts.h"
 
 #include <QGridLayout>
@@ -95,15 +97,20 @@ QFrame* StudentsView::buildBottomArea() {
 void StudentsView::sBitBtn10Click() {
     const QString fio = sEdit4->text();
     const std::optional<qint32> year = parseYearOfBirth(sEdit5->text());
-    if (fio.isEmpty() || !year) {
+    // A name of blanks only is no name; a year of birth must be one a pupil can have.
+    if (InputRules::isBlank(fio) || !year || !InputRules::isPlausibleYearOfBirth(*year)) {
         MessageBox::information(this, notAddedMessage());
+        return;
+    }
+    if (const QString problem = InputRules::problem(fio, QStringLiteral("ФИО ученика")); !problem.isEmpty()) {
+        MessageBox::information(this, problem);
         return;
     }
     guarded(this, [&] {
         dataModule_.ADOQuery18->exec({{QStringLiteral("p1"), fio}, {QStringLiteral("p2"), *year}});
-        dataModule_.ADOQuery3->requery();
         sEdit4->clear();
         sEdit5->clear();
+        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик добавлен."));
     });
 }
 
@@ -114,7 +121,7 @@ void StudentsView::sBitBtn12Click() {
         // On an empty list the id is null and the delete removes nothing. A student that
         // projects refer to is refused by the database; the list then stays as it was.
         dataModule_.ADOQuery20->exec({{QStringLiteral("p1"), dataModule_.ADOQuery3->value(QStringLiteral("id"))}});
-        dataModule_.ADOQuery3->requery();
+        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик удалён."));
     });
 }
 

@@ -63,6 +63,8 @@ QString createTemporarySibling(const QString& path) {
                            .arg(QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)),
                                 QDir::toNativeSeparators(folder), file.errorString()));
         }
+        // A report names pupils and their grades: only its owner may read it.
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         file.close();
         return candidate;
     }
