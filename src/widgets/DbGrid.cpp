@@ -35,8 +35,9 @@ void DbGrid::bind(DataSource* source, const QList<GridColumn>& columns) {
     source_ = source;
     model_ = new DatasetTableModel(source->dataset(), columns, this);
     setModel(model_);
+    // A column is as wide as its table says, or as its title needs, so that no title is cut.
     for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns[c].width);
+        setColumnWidth(c, std::max(columns[c].width, horizontalHeader()->sectionSizeHint(c)));
 
     Dataset* dataset = source->dataset();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

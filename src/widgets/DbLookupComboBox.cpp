@@ -9,7 +9,7 @@
 DbLookupComboBox::DbLookupComboBox(const QString& name, QWidget* parent) : QComboBox(parent) {
     setObjectName(name);
     setEditable(false);
-    setMaxVisibleItems(7);
+    setMaxVisibleItems(10); // ten whole entries, then the list scrolls
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &DbLookupComboBox::chooseRow);
 }

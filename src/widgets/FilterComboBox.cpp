@@ -6,7 +6,7 @@ FilterComboBox::FilterComboBox(const QString& name, QWidget* parent) : QComboBox
     setObjectName(name);
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
-    setMaxVisibleItems(12);
+    setMaxVisibleItems(10); // ten whole entries, then the list scrolls
 }
 
 void FilterComboBox::hidePopup() {
