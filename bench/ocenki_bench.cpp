@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(folder);
         QElapsedTimer generation;
         generation.start();
-        DemoData::create(folder, projects);
+        DemoData::create(DatabaseLocation::file(folder), projects);
         print("generate_ms", elapsedMs(generation));
     }
     QDir::setCurrent(folder);

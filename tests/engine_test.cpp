@@ -7,12 +7,14 @@
 #include "data/Criteria.h"
 #include "data/DatabaseFile.h"
 #include "data/DbError.h"
+#include "data/SchemaCatalog.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ColumnStore::Kind)
@@ -90,10 +92,11 @@ private Q_SLOTS:
 
     void schemaHoldsExactlyTheCriteriaColumns() {
         TestDatabase db;
-        const ResultTable info = db.engine().select("PRAGMA table_info(proekt)", {});
         QStringList columns;
-        for (int row = 0; row < info.rowCount; ++row)
-            columns << info.columns[static_cast<size_t>(info.columnIndex("name"))].text(row);
+        static const QRegularExpression proektColumn("^column proekt\\.(\\w+) ");
+        for (const QString& line : SchemaCatalog::describe(db.engine()))
+            if (const QRegularExpressionMatch m = proektColumn.match(line); m.hasMatch())
+                columns << m.captured(1);
         QCOMPARE(columns, Criteria::proektColumns());
         QCOMPARE(Criteria::tutorColumns().size(), 27);
         QCOMPARE(Criteria::expertColumns(2).size(), 10);
@@ -105,7 +108,7 @@ private Q_SLOTS:
         const qint64 tutor = db.addUser("Тьютор", "t", true);
         const qint64 expert = db.addUser("Эксперт", "e", false, true);
         const qint64 project = db.addProject("Тема", db.addStudent("Ученик"), tutor);
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         const QList<Criterion> tutorCriteria = Criteria::flatten(Criteria::tutor());
         Params marks{{"pp", project}};
         for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
@@ -129,22 +132,22 @@ private Q_SLOTS:
     // A file of the first schema version still opens; the upgrade brings it to the current one.
     void firstVersionFileOpensAndUpgrades() {
         TestDatabase db;
-        db.engine().executeScript("DROP TABLE nastr; PRAGMA user_version = 1;");
+        db.runSchemaScript("DROP TABLE nastr; PRAGMA user_version = 1;");
         db.addStudent("Ученик");
-        auto engine = DatabaseFile::openExisting();
+        auto engine = openProgramDatabase();
         QCOMPARE(DatabaseFile::versionOf(*engine), 1);
         QCOMPARE(DatabaseFile::upgrade(*engine), 1);
         QCOMPARE(DatabaseFile::versionOf(*engine), DatabaseFile::schemaVersion);
         QCOMPARE(db.scalar("select count(*) from nastr").toInt(), 0);
         QCOMPARE(db.scalar("select fio from uch").toString(), QStringLiteral("Ученик"));
         QCOMPARE(DatabaseFile::upgrade(*engine), DatabaseFile::schemaVersion); // nothing left to do
-        db.engine().executeScript("PRAGMA user_version = 99;");
-        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseFile::openExisting());
+        db.runSchemaScript("PRAGMA user_version = 99;");
+        QVERIFY_THROWS_EXCEPTION(DbError, openProgramDatabase());
     }
 
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
-        auto other = DatabaseFile::openExisting();
+        auto other = openProgramDatabase();
         other->setBusyTimeout(0);
         try {
             Transaction transaction(db.engine());
@@ -167,11 +170,11 @@ private Q_SLOTS:
     // program's sentence; once the file is free the same write goes through.
     void busyFileIsReportedAfterTheTimeout() {
         TestDatabase db;
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         module.engine().setBusyTimeout(100);
         QList<bool> waits;
         module.engine().setWaitObserver([&](bool waiting) { waits << waiting; });
-        db.engine().begin();
+        db.holdWriteLock("uch");
         db.addStudent("Держит файл");
         QElapsedTimer waited;
         waited.start();

@@ -1,15 +1,18 @@
 #include "Program.h"
 
+#include "DatabaseSettings.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
-#include "data/DatabaseFile.h"
+#include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
 #include "widgets/WaitCursor.h"
+
+#include <QCoreApplication>
 
 Program::Program() = default;
 
@@ -22,7 +25,8 @@ Program::~Program() {
 bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
     try {
-        DataModule3 = std::make_unique<TDataModule3>(DatabaseFile::openExisting());
+        DataModule3 =
+            std::make_unique<TDataModule3>(openDatabase(DatabaseSettings::read(QCoreApplication::arguments())));
         WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {
         MessageBox::error(nullptr, userMessage(error));

@@ -16,7 +16,11 @@ QString userMessage(const DbError& error) {
                                   "или файл не является базой данных программы.");
         break;
     case DbError::Kind::UnknownSchema:
-        sentence = QStringLiteral("Файл spr.res создан для другой версии программы, работать с ним нельзя.");
+        sentence = error.server().isEmpty()
+                       ? QStringLiteral("Файл spr.res создан для другой версии программы, работать с ним нельзя.")
+                       : QStringLiteral("База данных на сервере (%1) не подготовлена для программы или создана для "
+                                        "другой её версии, работать с ней нельзя.")
+                             .arg(error.server());
         break;
     case DbError::Kind::Referenced:
         sentence = QStringLiteral("Запись не удалена: на неё ссылаются зарегистрированные проекты.");
@@ -31,6 +35,20 @@ QString userMessage(const DbError& error) {
         break;
     case DbError::Kind::Busy:
         sentence = QStringLiteral("База данных занята другой копией программы. Повторите действие чуть позже.");
+        break;
+    case DbError::Kind::ServerUnreachable:
+        sentence = QStringLiteral("Не удалось подключиться к серверу базы данных (%1): сервер не отвечает, "
+                                  "или на нём нет такой базы данных или такого пользователя. Проверьте адрес "
+                                  "сервера в ocenki.ini или в параметре --server.")
+                       .arg(error.server());
+        break;
+    case DbError::Kind::WrongCredentials:
+        sentence = QStringLiteral("Сервер базы данных (%1) не принял имя пользователя или пароль.").arg(error.server());
+        break;
+    case DbError::Kind::ConnectionLost:
+        sentence = QStringLiteral("Связь с сервером базы данных (%1) прервалась. Действие не выполнено, ничего не "
+                                  "сохранено. Повторите его: программа подключится к серверу заново.")
+                       .arg(error.server());
         break;
     case DbError::Kind::General:
         sentence = QStringLiteral("Ошибка базы данных. Действие не выполнено до конца.");
