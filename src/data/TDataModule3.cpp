@@ -60,9 +60,10 @@ QString TDataModule3::reportSql() {
           << "\"Выражение1\""
           << "\"Выражение2\"";
 
+    // Every nested select is named: the server requires it of a select in FROM.
     return "SELECT " + outer.join(", ") +
            "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-           inner.join(", ") + "\n" + projectJoin + ")))";
+           inner.join(", ") + "\n" + projectJoin + ") AS marks) AS sums) AS totals";
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
