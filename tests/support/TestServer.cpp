@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "data/DatabaseLocation.h"
+#include "data/DbError.h"
 #include "data/Engine.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,14 @@ QString createDatabase() {
 
 void dropDatabase(const QString& name) {
     maintenance()->executeScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+void ensureRole(const QString& name, const QString& password) {
+    try {
+        maintenance()->executeScript(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name, password));
+    } catch (const DbError&) {
+        // made already, by an earlier test of the run
+    }
 }
 
 void restart() {

@@ -17,6 +17,8 @@ QString conninfo(const QString& database = QStringLiteral("postgres"));
 // A new empty database of a unique name; dropDatabase removes it with any connections still on it.
 QString createDatabase();
 void dropDatabase(const QString& name);
+// A role that signs in with the password (made once per cluster).
+void ensureRole(const QString& name, const QString& password);
 // Restarts the server: every open connection breaks.
 void restart();
 
