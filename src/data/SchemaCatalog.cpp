@@ -42,9 +42,13 @@ QStringList describeFile(Engine& engine) {
                                 cell(columns, c, "notnull") == QLatin1String("1"), cell(columns, c, "dflt_value"));
         }
         const ResultTable references = engine.select(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), {});
+        QStringList referenceLines;
         for (int r = 0; r < references.rowCount; ++r)
-            lines << QStringLiteral("reference %1.%2 -> %3.%4")
-                         .arg(table, cell(references, r, "from"), cell(references, r, "table"), cell(references, r, "to"));
+            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
+                                  .arg(table, cell(references, r, "from"), cell(references, r, "table"),
+                                       cell(references, r, "to"));
+        referenceLines.sort();
+        lines << referenceLines;
         lines << QStringLiteral("checks %1 %2").arg(table).arg(sql.count(checkClause));
     }
     const ResultTable indexes = engine.select(
@@ -89,10 +93,13 @@ QStringList describeServer(Engine& engine) {
             "JOIN pg_attribute ra ON ra.attrelid = k.confrelid AND ra.attnum = k.confkey[1] "
             "WHERE k.conrelid = (:t)::regclass AND k.contype = 'f' ORDER BY k.oid",
             of);
+        QStringList referenceLines;
         for (int r = 0; r < references.rowCount; ++r)
-            lines << QStringLiteral("reference %1.%2 -> %3.%4")
-                         .arg(table, cell(references, r, "from_column"), cell(references, r, "to_table"),
-                              cell(references, r, "to_column"));
+            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
+                                  .arg(table, cell(references, r, "from_column"), cell(references, r, "to_table"),
+                                       cell(references, r, "to_column"));
+        referenceLines.sort();
+        lines << referenceLines;
         const ResultTable checks = engine.select(
             "SELECT count(*) AS n FROM pg_constraint WHERE conrelid = (:t)::regclass AND contype = 'c'", of);
         lines << QStringLiteral("checks %1 %2").arg(table, cell(checks, 0, "n"));
