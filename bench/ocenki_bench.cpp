@@ -8,17 +8,17 @@
 // its own, and printed side by side as "name file server"; then concurrent_clients: 50 processes
 // registering and assessing for 10 s, with the operations per second and the acknowledged writes
 // that are not there afterwards (lost_updates).
-#include "app/Program.h"
 #include "app/DatabaseSettings.h"
+#include "app/Program.h"
 #include "app/TForm2.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
+#include "data/DemoData.h"
 #include "data/PostgresDialect.h"
 #include "data/PostgresEngine.h"
-#include "data/DemoData.h"
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
 #include "widgets/MessageBox.h"
@@ -89,7 +89,8 @@ qint64 stepSelect(PGconn* conn, const QString& sql) {
     const int rows = PQntuples(result), columns = PQnfields(result);
     for (int row = 0; row < rows; ++row)
         for (int c = 0; c < columns; ++c)
-            touched += PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + (PQgetvalue(result, row, c)[0] & 1);
+            touched +=
+                PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + (PQgetvalue(result, row, c)[0] & 1);
     PQclear(result);
     return touched;
 }
@@ -107,14 +108,15 @@ QString option(const QStringList& args, const QString& name, const QString& fall
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-
 // One engine's figures, in this process, on the database of the working directory as the program
 // finds it there (spr.res, or the server ocenki.ini names).
 int measure(QApplication& app, int projects, const QString& keep) {
     Theme::apply(app);
     MessageBox::startRecording(); // a benchmark shows no boxes; an error is printed instead
     print("projects", projects);
-    const auto openHere = [] { return openDatabase(DatabaseSettings::read({QCoreApplication::applicationFilePath()})); };
+    const auto openHere = [] {
+        return openDatabase(DatabaseSettings::read({QCoreApplication::applicationFilePath()}));
+    };
 
     {
         TDataModule3 probe(openHere()); // warms the file cache (or the server's), as a second start would
@@ -179,8 +181,9 @@ using Figures = QList<QPair<QString, QString>>;
 Figures measureInProcess(const QString& phase, const QStringList& args, bool& ok) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList childArgs{"--phase", phase, "--projects", option(args, "--projects", "100000"), "--cache",
-                          option(args, "--cache", QDir::current().filePath(".bench-cache"))};
+    QStringList childArgs{"--phase",    phase,
+                          "--projects", option(args, "--projects", "100000"),
+                          "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
     if (const QString keep = option(args, "--keep", QString()); !keep.isEmpty())
         childArgs << "--keep" << keep + "." + phase + ".xlsx";
     child.start(QCoreApplication::applicationFilePath(), childArgs);
@@ -273,12 +276,10 @@ Figures concurrentClients(const QString& conninfo) {
     for (const Ack& ack : acks) {
         const int row = rowOf.value(ack.project, -1);
         const int mark = ack.client % 3;
-        const bool there = row >= 0 && (ack.kind == "register" ||
-                                        (ack.kind == "tutor" && at(row, 1) == 1 && at(row, 2) == mark) ||
-                                        (ack.kind == "first" && at(row, 3) == 1 && at(row, 4) == ack.expert &&
-                                         at(row, 5) == mark) ||
-                                        (ack.kind == "second" && at(row, 6) == 1 && at(row, 7) == ack.expert &&
-                                         at(row, 8) == mark));
+        const bool there =
+            row >= 0 && (ack.kind == "register" || (ack.kind == "tutor" && at(row, 1) == 1 && at(row, 2) == mark) ||
+                         (ack.kind == "first" && at(row, 3) == 1 && at(row, 4) == ack.expert && at(row, 5) == mark) ||
+                         (ack.kind == "second" && at(row, 6) == 1 && at(row, 7) == ack.expert && at(row, 8) == mark));
         lost += there ? 0 : 1;
     }
     // The benchmark's database stays as it was for the next run.

@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     parser.addOptions({server, client, tutor, experts, student, contest, registrations, seconds, startFile});
     parser.addPositionalArgument("DIR", "the folder of spr.res");
     parser.process(app);
-    const DatabaseLocation location = parser.isSet(server) ? DatabaseLocation::server(parser.value(server))
-                                                           : DatabaseLocation::file(parser.positionalArguments().value(0));
+    const DatabaseLocation location = parser.isSet(server)
+                                          ? DatabaseLocation::server(parser.value(server))
+                                          : DatabaseLocation::file(parser.positionalArguments().value(0));
     try {
         TDataModule3 module(openDatabase(location));
         Client worker(module, parser.value(client).toInt(), parser.value(tutor).toLongLong(),

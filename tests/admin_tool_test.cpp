@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!run.err.trimmed().isEmpty());
         QCOMPARE(run.err.trimmed().count('\n'), 0);
         QVERIFY(!run.err.contains("password=")); // a server is named without its password
-        QVERIFY(empty.isEmpty());                 // nothing created by a failed call
+        QVERIFY(empty.isEmpty());                // nothing created by a failed call
     }
 
     void versionIsTheProjects() {

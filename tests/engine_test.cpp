@@ -6,8 +6,8 @@
 #include "data/ColumnStore.h"
 #include "data/Criteria.h"
 #include "data/DatabaseFile.h"
-#include "data/DbError.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 #include "data/RussianOrder.h"
 #include "data/SchemaCatalog.h"
 #include "data/TDataModule3.h"
@@ -108,37 +108,11 @@ private Q_SLOTS:
     // case ignored, Ё with Е (equal names by their exact text), Cyrillic before Latin, spaces and
     // punctuation before digits, digits before letters, a digit at a time.
     void russianOrderIsTheSameEverywhere() {
-        const QStringList expected{"Абрамов",
-                                   "Ан Ли",
-                                   "Ан_Ли",
-                                   "Ан-Ли",
-                                   "Ан1",
-                                   "Анли",
-                                   "Егоров",
-                                   "Ёж",
-                                   "Еж",
-                                   "Ёлкин",
-                                   "Елкин",
-                                   "елкин",
-                                   "ёлкин",
-                                   "ИВАНОВ",
-                                   "Иванов",
-                                   "иванов",
-                                   "Иванов Иван",
-                                   "Иванов-Петров",
-                                   "Иванова",
-                                   "Йогурт",
-                                   "Каменев",
-                                   "О'Нил",
-                                   "Ольга",
-                                   "Эдуард",
-                                   "Юрий",
-                                   "Ян 10",
-                                   "Ян 2",
-                                   "abramov",
-                                   "Angel",
-                                   "Ángel",
-                                   "Zorin"};
+        const QStringList expected{"Абрамов", "Ан Ли",  "Ан_Ли",       "Ан-Ли",         "Ан1",     "Анли",   "Егоров",
+                                   "Ёж",      "Еж",     "Ёлкин",       "Елкин",         "елкин",   "ёлкин",  "ИВАНОВ",
+                                   "Иванов",  "иванов", "Иванов Иван", "Иванов-Петров", "Иванова", "Йогурт", "Каменев",
+                                   "О'Нил",   "Ольга",  "Эдуард",      "Юрий",          "Ян 10",   "Ян 2",   "abramov",
+                                   "Angel",   "Ángel",  "Zorin"};
         QStringList shuffled = expected;
         std::reverse(shuffled.begin(), shuffled.end());
         std::rotate(shuffled.begin(), shuffled.begin() + 11, shuffled.end());
@@ -218,7 +192,8 @@ private Q_SLOTS:
             try {
                 db.engine().execute(QStringLiteral("UPDATE %1 SET %2=:v").arg(rule.table, rule.column),
                                     {{"v", rule.refused}});
-                QFAIL(qPrintable(QStringLiteral("%1.%2 took %3").arg(rule.table, rule.column, rule.refused.toString())));
+                QFAIL(
+                    qPrintable(QStringLiteral("%1.%2 took %3").arg(rule.table, rule.column, rule.refused.toString())));
             } catch (const DbError& error) {
                 QVERIFY2(error.constraint() == rule.broken, qPrintable(rule.table + "." + rule.column));
             }

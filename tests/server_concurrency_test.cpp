@@ -53,9 +53,9 @@ private Q_SLOTS:
         for (qint64 e : experts)
             expertIds << QString::number(e);
         // The contested projects' own columns and tutor's marks, which no client may change.
-        const QString contestedRows = "(SELECT id, nam, id_uch, dat, id_t, id_god, id_pr, id_napr, oc_t, " +
-                                      Criteria::tutorColumns().join(',') + " FROM proekt WHERE id <= " +
-                                      QString::number(contestedIds.last()) + ") AS contested";
+        const QString contestedRows =
+            "(SELECT id, nam, id_uch, dat, id_t, id_god, id_pr, id_napr, oc_t, " + Criteria::tutorColumns().join(',') +
+            " FROM proekt WHERE id <= " + QString::number(contestedIds.last()) + ") AS contested";
         QHash<QString, QByteArray> before;
         for (const char* table : {"spr", "uch", "god", "disc", "napr", "nastr"})
             before.insert(table, DatabaseCopy::summary(db.engine(), table).checksum);
@@ -97,8 +97,8 @@ private Q_SLOTS:
         // Every acknowledged write is there, with the marks of the client that made it.
         const auto marksOf = [&](qint64 project, const QStringList& columns) {
             QList<int> marks;
-            const ResultTable row = db.engine().select("SELECT " + columns.join(',') + " FROM proekt WHERE id=:p",
-                                                       {{"p", project}});
+            const ResultTable row =
+                db.engine().select("SELECT " + columns.join(',') + " FROM proekt WHERE id=:p", {{"p", project}});
             for (int c = 0; c < columns.size(); ++c)
                 marks << static_cast<int>(row.columns[static_cast<size_t>(c)].integer(0));
             return marks;
@@ -122,23 +122,24 @@ private Q_SLOTS:
             } else {
                 const int set = ack.kind == "first" ? 1 : 2;
                 (set == 1 ? firsts : seconds)[ack.project] += 1;
-                QCOMPARE(db.scalar(QStringLiteral("SELECT id_e%1 FROM proekt WHERE id=:p").arg(set), {{"p", ack.project}})
-                             .toLongLong(),
-                         ack.expert);
+                QCOMPARE(
+                    db.scalar(QStringLiteral("SELECT id_e%1 FROM proekt WHERE id=:p").arg(set), {{"p", ack.project}})
+                        .toLongLong(),
+                    ack.expert);
                 QCOMPARE(marksOf(ack.project, Criteria::expertColumns(set)), pattern(ack.client, 10));
             }
         }
         QCOMPARE(registered, clients * registrationsEach);
         for (qint64 project : contestedIds) {
-            QCOMPARE(firsts.value(project), 1); // each contested project got exactly one first expert …
+            QCOMPARE(firsts.value(project), 1);   // each contested project got exactly one first expert …
             QVERIFY(seconds.value(project) <= 1); // … and at most one second, a different user
         }
         QCOMPARE(db.scalar("SELECT count(*) FROM proekt WHERE oc_e1=1").toInt(), firsts.size());
         QCOMPARE(db.scalar("SELECT count(*) FROM proekt WHERE oc_e2=1").toInt(), seconds.size());
         QCOMPARE(db.scalar("SELECT count(*) FROM proekt WHERE oc_e2=1 AND id_e2=id_e1").toInt(), 0);
-        QCOMPARE(db.scalar("SELECT count(*) FROM proekt WHERE oc_e1=0 AND (id_e1 IS NOT NULL OR p1_1 IS NOT NULL)")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            db.scalar("SELECT count(*) FROM proekt WHERE oc_e1=0 AND (id_e1 IS NOT NULL OR p1_1 IS NOT NULL)").toInt(),
+            0);
 
         // Nothing else changed: the other tables, and the contested projects' own data and tutor's marks.
         QCOMPARE(db.scalar("SELECT count(*) FROM proekt").toInt(), contested + registered);

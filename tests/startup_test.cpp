@@ -136,8 +136,8 @@ private Q_SLOTS:
         QTest::newRow("comma in the value") << QStringList() << "[database]\nserver=postgresql://db1,db2/ocenki\n"
                                             << "postgresql://db1,db2/ocenki";
         QTest::newRow("other section only") << QStringList() << "[view]\nserver=host=db1\n" << QString();
-        QTest::newRow("other options left alone") << QStringList{"-platform", "offscreen", "-style", "x"} << QString()
-                                                  << QString();
+        QTest::newRow("other options left alone")
+            << QStringList{"-platform", "offscreen", "-style", "x"} << QString() << QString();
     }
     void databaseIsChosenByOptionThenIniFile() {
         QFETCH(QStringList, arguments);

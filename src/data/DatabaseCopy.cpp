@@ -55,9 +55,8 @@ void insertRows(Engine& target, const QString& table, const ResultTable& rows) {
 // The highest key the source ever gave per table: a file's AUTOINCREMENT remembers keys of rows
 // deleted since, and the target must not give them again either.
 qint64 highestKey(Engine& source, const QString& table) {
-    qint64 highest = source.select(QStringLiteral("SELECT coalesce(max(id), 0) FROM %1").arg(table), {})
-                         .columns[0]
-                         .integer(0);
+    qint64 highest =
+        source.select(QStringLiteral("SELECT coalesce(max(id), 0) FROM %1").arg(table), {}).columns[0].integer(0);
     if (source.dialect() == Engine::Dialect::SQLite && hasTable(source, QStringLiteral("sqlite_sequence"))) {
         const ResultTable seq = source.select("SELECT seq FROM sqlite_sequence WHERE name = :t", {{"t", table}});
         if (seq.rowCount && !seq.columns[0].isNull(0))

@@ -10,8 +10,8 @@ namespace PostgresDialect {
 
 // One statement as the server takes it.
 struct Statement {
-    QByteArray sql;     // UTF-8, parameters as $1, $2, …
-    QStringList params; // the name of $1, $2, … (a name used twice keeps one number)
+    QByteArray sql;      // UTF-8, parameters as $1, $2, …
+    QStringList params;  // the name of $1, $2, … (a name used twice keeps one number)
     bool insert = false; // an INSERT that leaves the key to the server: it returns the new row
 };
 

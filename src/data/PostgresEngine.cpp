@@ -129,8 +129,13 @@ QString PostgresEngine::describe(const QString& conninfo) {
 std::unique_ptr<PostgresEngine> PostgresEngine::open(const QString& conninfo) {
     const QByteArray info = conninfo.toUtf8();
     // Defaults first: what the connection string (or the service it names) says overrides them.
-    const char* const keywords[] = {"connect_timeout", "fallback_application_name", "keepalives_idle",
-                                    "keepalives_interval", "keepalives_count", "dbname", nullptr};
+    const char* const keywords[] = {"connect_timeout",
+                                    "fallback_application_name",
+                                    "keepalives_idle",
+                                    "keepalives_interval",
+                                    "keepalives_count",
+                                    "dbname",
+                                    nullptr};
     const char* const values[] = {"10", "ocenki", "30", "10", "3", info.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn)

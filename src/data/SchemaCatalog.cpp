@@ -83,9 +83,9 @@ QStringList describeServer(Engine& engine) {
             "WHERE a.attrelid = (:t)::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
             of);
         for (int c = 0; c < columns.rowCount; ++c)
-            lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"), cell(columns, c, "pk") == "1",
-                                cell(columns, c, "generated") == "1", cell(columns, c, "notnull") == "1",
-                                cell(columns, c, "dflt"));
+            lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"),
+                                cell(columns, c, "pk") == "1", cell(columns, c, "generated") == "1",
+                                cell(columns, c, "notnull") == "1", cell(columns, c, "dflt"));
         const ResultTable references = engine.select(
             "SELECT a.attname AS from_column, r.relname AS to_table, ra.attname AS to_column "
             "FROM pg_constraint k JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
