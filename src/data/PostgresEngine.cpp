@@ -299,27 +299,31 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
     const int rows = PQntuples(r);
     table.rowCount = rows;
     table.columns.resize(static_cast<size_t>(columns));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    std::vector<QChar> buffer;
+    std::vector<Storage> storage(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         table.names << QString::fromUtf8(PQfname(r, c));
-        ColumnStore& column = table.columns[static_cast<size_t>(c)];
-        const Storage storage = storageOf(PQftype(r, c));
-        for (int row = 0; row < rows; ++row) {
+        storage[static_cast<size_t>(c)] = storageOf(PQftype(r, c));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QChar> buffer(256);
+    // Row by row, as the result is laid out in memory.
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            ColumnStore& column = table.columns[static_cast<size_t>(c)];
             if (PQgetisnull(r, row, c)) {
                 column.appendNull();
                 continue;
             }
             const char* value = PQgetvalue(r, row, c);
             const int length = PQgetlength(r, row, c);
-            switch (storage) {
+            switch (storage[static_cast<size_t>(c)]) {
             case Storage::Boolean:
                 column.appendInteger(value[0] == 't' ? 1 : 0);
                 break;
             case Storage::Integer:
             case Storage::Numeric: {
                 // A numeric with no fraction (a sum of integers) is an integer, as in the file;
-                // one with a fraction ((a+b)/2.0) is a real.
+                // one with a fraction is a real.
                 qint64 integer = 0;
                 const auto parsed = std::from_chars(value, value + length, integer);
                 if (parsed.ec == std::errc() && parsed.ptr == value + length) {
@@ -338,7 +342,8 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
                 break;
             }
             case Storage::Text: {
-                buffer.resize(static_cast<size_t>(length) + 1);
+                if (buffer.size() < static_cast<size_t>(length) + 1)
+                    buffer.resize(static_cast<size_t>(length) + 1);
                 const QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(value, length));
                 column.appendText(QStringView(buffer.data(), end - buffer.data()));
                 break;

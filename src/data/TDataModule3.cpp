@@ -37,7 +37,10 @@ QString TDataModule3::reportSql() {
         inner << QStringLiteral("proekt.%1 AS %2").arg(column, quoted(column == "nam" ? "proekt.nam" : column));
     const QStringList first = Criteria::expertColumns(1), second = Criteria::expertColumns(2);
     for (qsizetype k = 0; k < first.size(); ++k)
-        inner << QStringLiteral("(proekt.%1+proekt.%2)/2.0 AS p%3").arg(first[k], second[k]).arg(k + 1);
+        // A real division on both engines; "2.0" would make the server compute in its slow numeric type.
+        inner << QStringLiteral("(proekt.%1+proekt.%2)/CAST(2 AS DOUBLE PRECISION) AS p%3")
+                     .arg(first[k], second[k])
+                     .arg(k + 1);
     QStringList tutorMarks;
     for (const QString& column : Criteria::tutorColumns())
         tutorMarks << "proekt." + column;
