@@ -1,10 +1,24 @@
 // ocenki-bench: times the program's paths a user waits on over a database of N projects and
 // prints one figure a line as "name value". The engine-only figures beside them step through
-// the same selects with the bare SQLite API, so the program's own overhead shows as a ratio.
+// the same selects with the bare engine API (SQLite's, or libpq's on a server), so the program's
+// own overhead shows as a ratio.
+//
+// With --server CONNINFO the same figures are measured on a server database holding the same
+// projects (copied from the cached file once, and kept between runs), each engine in a process of
+// its own, and printed side by side as "name file server"; then concurrent_clients: 50 processes
+// registering and assessing for 10 s, with the operations per second and the acknowledged writes
+// that are not there afterwards (lost_updates).
+#include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/TForm2.h"
+#include "data/DatabaseCopy.h"
+#include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
+#include "data/DatabaseLocation.h"
+#include "data/DbError.h"
 #include "data/DemoData.h"
+#include "data/PostgresDialect.h"
+#include "data/PostgresEngine.h"
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
 #include "widgets/MessageBox.h"
@@ -14,7 +28,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
@@ -62,40 +80,46 @@ qint64 stepSelect(sqlite3* db, const QString& sql) {
     return touched;
 }
 
+// The same through libpq alone: the whole result, every value of every row read.
+qint64 stepSelect(PGconn* conn, const QString& sql) {
+    PGresult* result = PQexec(conn, PostgresDialect::statement(sql).sql.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        qFatal("select failed: %s", PQresultErrorMessage(result));
+    qint64 touched = 0;
+    const int rows = PQntuples(result), columns = PQnfields(result);
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < columns; ++c)
+            touched +=
+                PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + (PQgetvalue(result, row, c)[0] & 1);
+    PQclear(result);
+    return touched;
+}
+
+// Steps through a select on whichever engine the program runs on.
+void stepSelect(Engine& engine, const QString& sql) {
+    if (auto* server = dynamic_cast<PostgresEngine*>(&engine))
+        stepSelect(server->handle(), sql);
+    else
+        stepSelect(static_cast<SqlCipherEngine&>(engine).handle(), sql);
+}
+
 QString option(const QStringList& args, const QString& name, const QString& fallback) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(SystemTitle::application);
-    const QStringList args = app.arguments();
-    const int projects = option(args, "--projects", "100000").toInt();
-    const QString cache = option(args, "--cache", QDir::current().filePath(".bench-cache"));
-    const QString keep = option(args, "--keep", QString());
-
-    // The database is made once per N and reused: generating 100 000 projects takes a while.
-    const QString folder = QDir(cache).filePath(QString::number(projects));
-    if (!QFileInfo::exists(QDir(folder).filePath(DatabaseFile::fileName))) {
-        QDir().mkpath(folder);
-        QElapsedTimer generation;
-        generation.start();
-        DemoData::create(folder, projects);
-        print("generate_ms", elapsedMs(generation));
-    }
-    QDir::setCurrent(folder);
+// One engine's figures, in this process, on the database of the working directory as the program
+// finds it there (spr.res, or the server ocenki.ini names).
+int measure(QApplication& app, int projects, const QString& keep) {
     Theme::apply(app);
     MessageBox::startRecording(); // a benchmark shows no boxes; an error is printed instead
     print("projects", projects);
+    const auto openHere = [] {
+        return openDatabase(DatabaseSettings::read({QCoreApplication::applicationFilePath()}));
+    };
 
     {
-        auto engine = DatabaseFile::openExisting();
-        QElapsedTimer timer;
-        timer.start();
-        TDataModule3 probe(std::move(engine)); // warms the file cache, as a second start would
+        TDataModule3 probe(openHere()); // warms the file cache (or the server's), as a second start would
     }
 
     Program program;
@@ -103,7 +127,7 @@ int main(int argc, char** argv) {
     startup.start();
     if (!program.createWindows()) {
         for (const auto& shown : MessageBox::takeShown())
-            out << "error " << shown.text << Qt::endl;
+            out << "error " << QString(shown.text).replace('\n', ' ') << Qt::endl;
         return 1;
     }
     program.signInAtStart->show();
@@ -111,14 +135,14 @@ int main(int argc, char** argv) {
     print("startup_ms", elapsedMs(startup));
 
     {
-        auto engine = DatabaseFile::openExisting();
+        auto engine = openHere();
         TDataModule3& module = *program.DataModule3;
         QElapsedTimer timer;
         timer.start();
         for (Dataset* dataset :
              {module.ADOQuery1, module.ADOQuery3, module.ADOQuery4, module.ADOQuery5, module.ADOQuery6,
               module.ADOQuery8, module.ADOQuery11, module.ADOQuery15, module.ADOQuery16, module.ADOQuery17})
-            stepSelect(engine->handle(), dataset->sql());
+            stepSelect(*engine, dataset->sql());
         print("engine_startup_selects_ms", elapsedMs(timer));
 
         timer.restart();
@@ -138,7 +162,7 @@ int main(int argc, char** argv) {
         print("expert_list_open_ms", elapsedMs(timer));
 
         timer.restart();
-        stepSelect(engine->handle(), TDataModule3::reportSql());
+        stepSelect(*engine, TDataModule3::reportSql());
         print("engine_select_ms", elapsedMs(timer));
     }
     program.signInAtStart->hide();
@@ -149,4 +173,188 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     print("peak_rss_mb", usage.ru_maxrss / 1024.0);
     return 0;
+}
+
+using Figures = QList<QPair<QString, QString>>;
+
+// Runs this benchmark for one engine in a process of its own; its figures in order.
+Figures measureInProcess(const QString& phase, const QStringList& args, bool& ok) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList childArgs{"--phase",    phase,
+                          "--projects", option(args, "--projects", "100000"),
+                          "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
+    if (const QString keep = option(args, "--keep", QString()); !keep.isEmpty())
+        childArgs << "--keep" << keep + "." + phase + ".xlsx";
+    child.start(QCoreApplication::applicationFilePath(), childArgs);
+    child.waitForFinished(-1);
+    ok = child.exitCode() == 0;
+    Figures figures;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype space = line.indexOf(' ');
+        figures.append({line.left(space), line.mid(space + 1)});
+    }
+    return figures;
+}
+
+// The server database of the benchmark: the cached file's projects, copied there once and kept.
+bool prepareServer(const QString& conninfo, const QString& fileFolder, int projects) {
+    auto server = connectDatabase(DatabaseLocation::server(conninfo));
+    if (DatabaseFile::versionOf(*server) == DatabaseFile::schemaVersion &&
+        server->select("SELECT count(*) FROM proekt", {}).columns[0].integer(0) == projects)
+        return true;
+    if (!DatabaseCreator::serverDatabaseIsEmpty(*server)) {
+        out << "error the server database holds other data; give the benchmark an empty one" << Qt::endl;
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto file = openDatabase(DatabaseLocation::file(fileFolder));
+    DatabaseCopy::copy(*file, *server);
+    server->executeScript("ANALYZE");
+    print("server_copy_ms", elapsedMs(timer));
+    return true;
+}
+
+// 50 clients registering and assessing for 10 s at once; every acknowledged write is checked after.
+Figures concurrentClients(const QString& conninfo) {
+    constexpr int clients = 50;
+    constexpr double seconds = 10;
+    auto engine = openDatabase(DatabaseLocation::server(conninfo));
+    const auto scalar = [&](const QString& sql) { return engine->select(sql, {}).columns[0].integer(0); };
+    const qint64 lastBefore = scalar("SELECT max(id) FROM proekt");
+    const qint64 tutor = scalar("SELECT min(id) FROM spr WHERE pr_t=1");
+    const qint64 student = scalar("SELECT min(id) FROM uch");
+    QStringList experts;
+    const ResultTable expertRows = engine->select("SELECT id FROM spr WHERE pr_e=1 ORDER BY id", {});
+    for (int row = 0; row < expertRows.rowCount; ++row)
+        experts << expertRows.columns[0].text(row);
+
+    QTemporaryDir folder;
+    const QString startFile = QDir(folder.path()).filePath("start");
+    const QString workload = QDir(QCoreApplication::applicationDirPath()).filePath("ocenki-workload");
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int k = 0; k < clients; ++k) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(workload, {"--server", conninfo, "--client", QString::number(k), "--tutor",
+                                           QString::number(tutor), "--experts", experts.join(','), "--student",
+                                           QString::number(student), "--seconds", QString::number(seconds),
+                                           "--start-file", startFile});
+    }
+    for (auto& process : processes)
+        if (!process->waitForReadyRead(600000) || !process->readLine().startsWith("ready"))
+            return {{"concurrent_clients_error", QString::fromUtf8(process->readAllStandardError()).simplified()}};
+    QFile(startFile).open(QIODevice::WriteOnly);
+
+    struct Ack {
+        QString kind;
+        qint64 project, expert;
+        int client;
+    };
+    QList<Ack> acks;
+    qint64 operations = 0;
+    for (int k = 0; k < clients; ++k) {
+        QProcess& process = *processes[static_cast<size_t>(k)];
+        process.waitForFinished(-1);
+        for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(' ');
+            if (words[0] == "operations")
+                operations += words.value(1).toLongLong();
+            else if (words[0] != "busy" && words[0] != "error")
+                acks.append({words[0], words.value(1).toLongLong(), words.value(2).toLongLong(), k});
+        }
+    }
+    // What each acknowledged write left: the project, its tutor's first mark, its experts and their first marks.
+    const ResultTable rows = engine->select(
+        "SELECT id, oc_t, i1_1, oc_e1, id_e1, p1_1, oc_e2, id_e2, p2_1 FROM proekt WHERE id > :p ORDER BY id",
+        {{"p", lastBefore}});
+    QHash<qint64, int> rowOf;
+    for (int row = 0; row < rows.rowCount; ++row)
+        rowOf.insert(rows.columns[0].integer(row), row);
+    const auto at = [&](int row, int column) { return rows.columns[static_cast<size_t>(column)].integer(row); };
+    int lost = 0;
+    for (const Ack& ack : acks) {
+        const int row = rowOf.value(ack.project, -1);
+        const int mark = ack.client % 3;
+        const bool there =
+            row >= 0 && (ack.kind == "register" || (ack.kind == "tutor" && at(row, 1) == 1 && at(row, 2) == mark) ||
+                         (ack.kind == "first" && at(row, 3) == 1 && at(row, 4) == ack.expert && at(row, 5) == mark) ||
+                         (ack.kind == "second" && at(row, 6) == 1 && at(row, 7) == ack.expert && at(row, 8) == mark));
+        lost += there ? 0 : 1;
+    }
+    // The benchmark's database stays as it was for the next run.
+    engine->execute("DELETE FROM proekt WHERE id > :p", {{"p", lastBefore}});
+    return {{"concurrent_clients", QString::number(clients)},
+            {"concurrent_ops_per_s", QString::number(operations / seconds, 'f', 1)},
+            {"concurrent_acknowledged_writes", QString::number(acks.size())},
+            {"lost_updates", QString::number(lost)}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(SystemTitle::application);
+    const QStringList args = app.arguments();
+    const int projects = option(args, "--projects", "100000").toInt();
+    const QString cache = option(args, "--cache", QDir::current().filePath(".bench-cache"));
+    const QString folder = QDir(cache).filePath(QString::number(projects));
+    const QString serverFolder = QDir(cache).filePath(QStringLiteral("server-%1").arg(projects));
+    const QString phase = option(args, "--phase", QString());
+    if (!phase.isEmpty()) {
+        QDir::setCurrent(phase == "server" ? serverFolder : folder);
+        return measure(app, projects, option(args, "--keep", QString()));
+    }
+
+    // The database is made once per N and reused: generating 100 000 projects takes a while.
+    if (!QFileInfo::exists(QDir(folder).filePath(DatabaseFile::fileName))) {
+        QDir().mkpath(folder);
+        QElapsedTimer generation;
+        generation.start();
+        DemoData::create(DatabaseLocation::file(folder), projects);
+        print("generate_ms", elapsedMs(generation));
+    }
+    const QString server = option(args, "--server", QString());
+    bool ok = true;
+    const Figures onFile = measureInProcess("file", args, ok);
+    if (server.isEmpty()) {
+        for (const auto& [name, value] : onFile)
+            out << name << ' ' << value << Qt::endl;
+        return ok ? 0 : 1;
+    }
+
+    try {
+        if (!prepareServer(server, folder, projects))
+            return 1;
+    } catch (const DbError& error) {
+        out << "error " << error.engineText() << Qt::endl;
+        return 1;
+    }
+    // The program finds the server as an administrator would point it there: ocenki.ini.
+    QDir().mkpath(serverFolder);
+    QFile ini(QDir(serverFolder).filePath("ocenki.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[database]\nserver=" + server.toUtf8() + "\n") < 0)
+        return 1;
+    ini.close();
+    Figures onServer = measureInProcess("server", args, ok);
+    try {
+        onServer += concurrentClients(server);
+    } catch (const DbError& error) {
+        onServer.append({"concurrent_clients_error", error.engineText().simplified()});
+    }
+
+    out << "name file server" << Qt::endl;
+    QStringList names;
+    for (const auto& figure : onFile + onServer)
+        if (!names.contains(figure.first))
+            names << figure.first;
+    const auto valueIn = [](const Figures& figures, const QString& name) {
+        for (const auto& [n, v] : figures)
+            if (n == name)
+                return v;
+        return QStringLiteral("-");
+    };
+    for (const QString& name : names)
+        out << name << ' ' << valueIn(onFile, name) << ' ' << valueIn(onServer, name) << Qt::endl;
+    return ok ? 0 : 1;
 }

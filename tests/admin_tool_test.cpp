@@ -1,7 +1,11 @@
-// The admin tool: creating, filling, checking database files from the command line.
+// The admin tool: creating, filling, checking and copying databases from the command line, on a
+// file (DIR) and, in the server variant, on a server database (--server CONNINFO).
+#include "TestServer.h"
+#include "data/DatabaseCopy.h"
 #include "data/DatabaseFile.h"
+#include "data/DatabaseLocation.h"
 #include "data/DbError.h"
-#include "data/SqlCipherEngine.h"
+#include "data/TDataModule3.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,15 +25,74 @@ struct Run {
 Run tool(const QStringList& args) {
     QProcess process;
     process.start(QStringLiteral(OCENKI_DB_PATH), args);
-    process.waitForFinished(120000);
+    process.waitForFinished(300000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QVariant scalar(const QString& folder, const QString& sql) {
-    auto engine = DatabaseFile::openExisting(folder);
-    const ResultTable table = engine->select(sql, {});
+// Where a command of the test works: a new folder, or in the server variant a new empty database.
+class Target {
+public:
+    explicit Target(bool onServer = TestServer::requested()) {
+        if (onServer)
+            database_ = TestServer::createDatabase();
+    }
+    ~Target() {
+        if (!database_.isEmpty())
+            TestServer::dropDatabase(database_);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    // The command line's way to name it: DIR, or --server CONNINFO.
+    QStringList args() const {
+        return database_.isEmpty() ? QStringList{dir_.path()} : QStringList{"--server", conninfo()};
+    }
+    QString conninfo() const { return TestServer::conninfo(database_); }
+    DatabaseLocation location() const {
+        return database_.isEmpty() ? DatabaseLocation::file(dir_.path()) : DatabaseLocation::server(conninfo());
+    }
+    QString folder() const { return dir_.path(); }
+    std::unique_ptr<Engine> open() const { return openDatabase(location()); }
+    // Nothing is there: no file in the folder, no table in the server database.
+    bool isEmpty() const {
+        if (database_.isEmpty())
+            return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+        auto engine = connectDatabase(location());
+        return engine
+                   ->select("SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                            "AND relkind = 'r'",
+                            {})
+                   .columns[0]
+                   .integer(0) == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString database_;
+};
+
+// A command line with the target put where "@db" stands.
+QStringList withTarget(const QString& command, const Target& target, const QStringList& rest = {}) {
+    return QStringList{command} + target.args() + rest;
+}
+
+QVariant scalar(const Target& target, const QString& sql) {
+    const ResultTable table = target.open()->select(sql, {});
     return table.rowCount ? table.columns[0].value(0) : QVariant();
+}
+
+// Every row of a select as one line of text, in an order of their own.
+QStringList rowsOf(Dataset& dataset) {
+    QStringList rows;
+    for (int row = 0; row < dataset.recordCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < dataset.columnCount(); ++column)
+            cells << dataset.textAt(row, column);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
 }
 
 } // namespace
@@ -38,85 +101,106 @@ class AdminToolTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { SKIP_UNLESS_TEST_SERVER_READY(); }
+
     void createMakesAReadyDatabase() {
-        QTemporaryDir dir;
-        const Run created = tool({"create", dir.path(), "--admin-name", "Главный Админ", "--admin-password", "pw"});
+        Target target;
+        const Run created =
+            tool(withTarget("create", target, {"--admin-name", "Главный Админ", "--admin-password", "pw"}));
         QCOMPARE(created.exitCode, 0);
         const int year =
             QDate::currentDate().month() >= 9 ? QDate::currentDate().year() : QDate::currentDate().year() - 1;
-        QCOMPARE(scalar(dir.path(), "select god from god where id=1").toString(),
+        QCOMPARE(scalar(target, "select god from god where id=1").toString(),
                  QStringLiteral("%1/%2").arg(year).arg(year + 1));
-        QVERIFY(scalar(dir.path(), "select count(*) from disc").toInt() > 10);
-        QVERIFY(scalar(dir.path(), "select count(*) from napr").toInt() > 3);
-        QCOMPARE(scalar(dir.path(), "select pr_a from spr where fio='Главный Админ' and pass='pw'").toInt(), 1);
+        QVERIFY(scalar(target, "select count(*) from disc").toInt() > 10);
+        QVERIFY(scalar(target, "select count(*) from napr").toInt() > 3);
+        QCOMPARE(scalar(target, "select pr_a from spr where fio='Главный Админ' and pass='pw'").toInt(), 1);
         // The staff's group shares the file; other accounts of the computer cannot read it.
-        QCOMPARE(QFile::permissions(dir.filePath("spr.res")) & 0x0777, // user, group, others
-                 QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
+        if (!target.location().isServer())
+            QCOMPARE(QFile::permissions(QDir(target.folder()).filePath("spr.res")) & 0x0777, // user, group, others
+                     QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
 
-        const Run again = tool({"create", dir.path(), "--admin-name", "X", "--admin-password", "Y"});
+        const Run again = tool(withTarget("create", target, {"--admin-name", "X", "--admin-password", "Y"}));
         QCOMPARE(again.exitCode, 1);
-        QVERIFY(again.err.contains("already exists"));
-        QCOMPARE(scalar(dir.path(), "select count(*) from spr").toInt(), 1); // the file is untouched
+        QVERIFY2(again.err.contains("not overwritten"), qPrintable(again.err));
+        QCOMPARE(scalar(target, "select count(*) from spr").toInt(), 1); // the database is untouched
 
-        QCOMPARE(tool({"add-year", dir.path(), "2040/2041"}).exitCode, 0);
-        QCOMPARE(tool({"add-subject", dir.path(), "Астрономия"}).exitCode, 0);
-        QCOMPARE(tool({"add-direction", dir.path(), "Проектное"}).exitCode, 0);
-        QCOMPARE(scalar(dir.path(), "select count(*) from god where god='2040/2041'").toInt(), 1);
-        QCOMPARE(tool({"check", dir.path()}).out.trimmed(), QStringLiteral("ok"));
+        QCOMPARE(tool(withTarget("add-year", target, {"2040/2041"})).exitCode, 0);
+        QCOMPARE(tool(withTarget("add-subject", target, {"Астрономия"})).exitCode, 0);
+        QCOMPARE(tool(withTarget("add-direction", target, {"Проектное"})).exitCode, 0);
+        QCOMPARE(scalar(target, "select count(*) from god where god='2040/2041'").toInt(), 1);
+        QCOMPARE(tool(withTarget("check", target)).out.trimmed(), QStringLiteral("ok"));
     }
 
     void errorsAreOneLineAndNonZero_data() {
-        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("args"); // "@db": a database made for the test; "@empty": nothing there
         QTest::addColumn<int>("exitCode");
         QTest::newRow("no arguments") << QStringList() << 2;
-        QTest::newRow("unknown command") << QStringList({"erase", "."}) << 2;
-        QTest::newRow("create without password") << QStringList({"create", ".", "--admin-name", "A"}) << 2;
-        QTest::newRow("check a folder without a file") << QStringList({"check", "."}) << 1;
+        QTest::newRow("unknown command") << QStringList({"erase", "@empty"}) << 2;
+        QTest::newRow("unknown option") << QStringList({"check", "@db", "--force"}) << 2;
+        QTest::newRow("no database named") << QStringList({"check"}) << 2;
+        QTest::newRow("create without password") << QStringList({"create", "@empty", "--admin-name", "A"}) << 2;
+        QTest::newRow("copy without a server") << QStringList({"copy", "@empty"}) << 2;
+        QTest::newRow("check where there is no database") << QStringList({"check", "@empty"}) << 1;
         QTest::newRow("empty reference name") << QStringList({"add-year", "@db", "  "}) << 1;
+        QTest::newRow("unreachable server")
+            << QStringList({"check", "--server", "host=/nonexistent-folder port=1 dbname=ocenki"}) << 1;
     }
     void errorsAreOneLineAndNonZero() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
-        QTemporaryDir dir;
-        QTemporaryDir empty;
-        tool({"create", dir.path(), "--admin-name", "A", "--admin-password", "B"});
-        for (QString& arg : args)
-            arg = arg == "@db" ? dir.path() : arg == "." ? empty.path() : arg;
-        const Run run = tool(args);
+        Target made;
+        Target empty;
+        tool(withTarget("create", made, {"--admin-name", "A", "--admin-password", "B"}));
+        QStringList line;
+        for (const QString& arg : args)
+            line << (arg == "@db" ? made.args() : arg == "@empty" ? empty.args() : QStringList{arg});
+        const Run run = tool(line);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!run.err.trimmed().isEmpty());
-        QVERIFY(QDir(empty.path()).entryList(QDir::Files).isEmpty()); // nothing created by a failed call
+        QCOMPARE(run.err.trimmed().count('\n'), 0);
+        QVERIFY(!run.err.contains("password=")); // a server is named without its password
+        QVERIFY(empty.isEmpty());                // nothing created by a failed call
+    }
+
+    void versionIsTheProjects() {
+        const Run run = tool({"--version"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(), QStringLiteral("ocenki-db " OCENKI_VERSION));
+        QVERIFY(tool({"--help"}).out.contains("--server <CONNINFO>"));
     }
 
     void demoCoversEveryStateAndRole() {
-        QTemporaryDir dir;
-        const Run demo = tool({"demo", dir.path(), "--projects", "40"});
+        Target target;
+        const Run demo = tool(withTarget("demo", target, {"--projects", "40"}));
         QCOMPARE(demo.exitCode, 0);
         QVERIFY(demo.out.contains("Смирнова Ольга Петровна: admin"));
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt").toInt(), 40);
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt where oc_t=0").toInt(), 10);
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt where oc_t=1 and oc_e1=0").toInt(), 10);
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt where oc_e1=1 and oc_e2=0").toInt(), 10);
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt where oc_e2=1 and id_e1<>id_e2").toInt(), 10);
-        QCOMPARE(scalar(dir.path(), "select count(distinct pr_t*8+pr_e*4+pr_d*2+pr_a) from spr").toInt(), 16);
-        QCOMPARE(scalar(dir.path(), "select count(*) from proekt where oc_t=0 and i1_1 is not null").toInt(), 0);
+        QCOMPARE(scalar(target, "select count(*) from proekt").toInt(), 40);
+        QCOMPARE(scalar(target, "select count(*) from proekt where oc_t=0").toInt(), 10);
+        QCOMPARE(scalar(target, "select count(*) from proekt where oc_t=1 and oc_e1=0").toInt(), 10);
+        QCOMPARE(scalar(target, "select count(*) from proekt where oc_e1=1 and oc_e2=0").toInt(), 10);
+        QCOMPARE(scalar(target, "select count(*) from proekt where oc_e2=1 and id_e1<>id_e2").toInt(), 10);
+        QCOMPARE(scalar(target, "select count(distinct pr_t*8+pr_e*4+pr_d*2+pr_a) from spr").toInt(), 16);
+        QCOMPARE(scalar(target, "select count(*) from proekt where oc_t=0 and i1_1 is not null").toInt(), 0);
 
-        // The same N makes the same data.
-        QTemporaryDir second;
-        tool({"demo", second.path(), "--projects", "40"});
-        const QString digest =
-            "select group_concat(nam || id_uch || id_t || ifnull(id_e1, '') || ifnull(p1_1, ''), '|') from proekt";
-        QCOMPARE(scalar(second.path(), digest), scalar(dir.path(), digest));
+        // The same N makes the same data, in a file as on a server.
+        Target file(false);
+        tool(withTarget("demo", file, {"--projects", "40"}));
+        for (const char* table : {"spr", "uch", "god", "disc", "napr", "proekt"})
+            QCOMPARE(DatabaseCopy::summary(*file.open(), table).checksum,
+                     DatabaseCopy::summary(*target.open(), table).checksum);
     }
 
     void shellOpensTheFileOnlyWithThePassword() {
+        if (TestServer::requested())
+            QSKIP("the sqlcipher shell opens files; the file variant of this suite runs it");
         if (QStandardPaths::findExecutable("sqlcipher").isEmpty())
             QSKIP("the sqlcipher shell is not installed");
-        QTemporaryDir dir;
-        tool({"demo", dir.path(), "--projects", "4"});
+        Target target;
+        tool(withTarget("demo", target, {"--projects", "4"}));
         const auto shell = [&](const QByteArray& input) {
             QProcess process;
-            process.start("sqlcipher", {QDir(dir.path()).filePath("spr.res")});
+            process.start("sqlcipher", {QDir(target.folder()).filePath("spr.res")});
             process.write(input);
             process.closeWriteChannel();
             process.waitForFinished(30000);
@@ -125,6 +209,64 @@ private Q_SLOTS:
         QVERIFY(shell("select count(*) from proekt;\n").contains("not a database"));
         QVERIFY(shell("PRAGMA key='wrong';\nselect count(*) from proekt;\n").contains("not a database"));
         QCOMPARE(shell("PRAGMA key='h3vK205n#61';\nselect count(*) from proekt;\n").trimmed(), QStringLiteral("4"));
+    }
+
+    // The copy of a file to a server: every row with its key, the keys given later past every key the
+    // file ever gave, the program's overview and report the same on both; a second copy is refused.
+    void copyMovesAFileToAnEmptyServerDatabase() {
+        if (!TestServer::requested())
+            QSKIP("the copy's target is a server: admin_tool_test_server runs it");
+        Target file(false);
+        QCOMPARE(tool(withTarget("demo", file, {"--projects", "60"})).exitCode, 0);
+        qint64 lastKey = 0;
+        {
+            auto engine = file.open();
+            lastKey = engine->select("select max(id) from proekt", {}).columns[0].integer(0);
+            engine->execute("delete from proekt where id=:p", {{"p", lastKey}}); // AUTOINCREMENT remembers it
+            engine->execute("insert into nastr (name, value) values ('developer.name', 'Школа № 5')", {});
+        }
+        Target server;
+        const Run copied = tool({"copy", file.folder(), "--server", server.conninfo()});
+        QCOMPARE(copied.exitCode, 0);
+        for (const char* table : {"spr", "uch", "god", "disc", "napr", "proekt", "nastr"}) {
+            const DatabaseCopy::TableCopy here = DatabaseCopy::summary(*file.open(), table);
+            const DatabaseCopy::TableCopy there = DatabaseCopy::summary(*server.open(), table);
+            QCOMPARE(there.rows, here.rows);
+            QCOMPARE(there.checksum, here.checksum);
+            QVERIFY2(copied.out.contains(QStringLiteral("%1: %2 rows, sha256 %3 on both sides")
+                                             .arg(table)
+                                             .arg(here.rows)
+                                             .arg(QString::fromLatin1(here.checksum))),
+                     qPrintable(copied.out));
+        }
+        QCOMPARE(tool(withTarget("check", server)).out.trimmed(), QStringLiteral("ok"));
+
+        {
+            TDataModule3 onFile(file.open()), onServer(server.open());
+            QCOMPARE(rowsOf(*onServer.ADOQuery8), rowsOf(*onFile.ADOQuery8));
+            onFile.ADOQuery14->open();
+            onServer.ADOQuery14->open();
+            QCOMPARE(onServer.ADOQuery14->columnNames(), onFile.ADOQuery14->columnNames());
+            QCOMPARE(rowsOf(*onServer.ADOQuery14), rowsOf(*onFile.ADOQuery14));
+            QCOMPARE(rowsOf(*onServer.ADOQuery1), rowsOf(*onFile.ADOQuery1));
+
+            onServer.ADOQuery18->exec({{"p1", "Новый Ученик"}, {"p2", 2011}});
+            QCOMPARE(onServer.engine().lastInsertId(),
+                     onFile.engine().select("select max(id) from uch", {}).columns[0].integer(0) + 1);
+            onServer.ADOQuery7->exec({{"p1", "Новый проект"},
+                                      {"p2", onServer.engine().lastInsertId()},
+                                      {"p3", QDate(2026, 9, 1)},
+                                      {"p4", 3},
+                                      {"p5", 1},
+                                      {"p6", 1},
+                                      {"p7", 1}});
+            QCOMPARE(onServer.engine().lastInsertId(), lastKey + 1); // the deleted project's key is not given again
+        }
+
+        const Run again = tool({"copy", file.folder(), "--server", server.conninfo()});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains("already holds data"), qPrintable(again.err));
+        QCOMPARE(scalar(server, "select count(*) from proekt").toInt(), 60);
     }
 };
 

@@ -80,7 +80,7 @@ private Q_SLOTS:
         const qint64 student = db.addStudent("Ученик");
         db.addProject("Мой", student, tutor);
         db.addProject("Чужой", student, other);
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         Dataset* list = module.ADOQuery9;
         list->setParam("p1", tutor);
         list->open();
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
     void resultColumnNames() {
         TestDatabase db;
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         QCOMPARE(module.ADOQuery8->columnNames(),
                  QStringList({"proekt.nam", "dat", "uch.fio", "spr.fio", "napr.nam", "disc.nam", "god"}));
         QCOMPARE(module.ADOQuery11->columnNames().mid(0, 5),
@@ -181,7 +181,7 @@ private Q_SLOTS:
         TestDatabase db;
         for (const char* name : {"Ёлкин", "Яковлев", "иванов", "Абрамов", "Егоров", "Борисов"})
             db.addStudent(QString::fromUtf8(name));
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         const QStringList expected{"Абрамов", "Борисов", "Егоров", "Ёлкин", "иванов", "Яковлев"};
         QCOMPARE(column(*module.ADOQuery3, "fio"), expected); // the database's order
         module.ADOQuery3->setSort("god_r");
@@ -345,7 +345,7 @@ private Q_SLOTS:
         TestDatabase db;
         db.addUser("Тьютор", "1", true);
         db.addUser("Эксперт", "1", false, true);
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         QCOMPARE(column(*module.ADOQuery15, "fio"), QStringList({"Тьютор"}));
         module.ADOQuery1->locate("fio", "Эксперт");
         QVERIFY(module.ADOQuery1->boolean("pr_e"));
@@ -360,7 +360,7 @@ private Q_SLOTS:
         db.addDirection("Инженерное");
         const qint64 student = db.addStudent("Ученик");
         db.addProject("Проект", student, tutor);
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         const auto kindOf = [](Statement* statement, const Params& params) {
             try {
                 statement->exec(params);
@@ -394,7 +394,7 @@ private Q_SLOTS:
         db.addUser("Борисов", "1");
         const qint64 anna = db.addUser("Андреева", "1");
         db.addUser("Васильев", "1");
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         DbLookupComboBox names("names", nullptr);
         names.bind(module.DataSource1, "id", "fio");
         QAbstractItemModelTester tester(names.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -422,7 +422,7 @@ private Q_SLOTS:
         db.addUser("Борисов", "1");
         db.addUser("Андреева", "1");
         db.addUser("Аксёнов", "1");
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         DbLookupComboBox names("names", nullptr);
         names.bind(module.DataSource1, "id", "fio");
         GuiDriver::typeText(&names, "ан");

@@ -6,7 +6,10 @@
 #include "data/ColumnStore.h"
 #include "data/Criteria.h"
 #include "data/DatabaseFile.h"
+#include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/RussianOrder.h"
+#include "data/SchemaCatalog.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 #include "widgets/ActionGuard.h"
@@ -14,6 +17,7 @@
 #include "widgets/RefreshAfterWrite.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ColumnStore::Kind)
@@ -91,13 +95,110 @@ private Q_SLOTS:
 
     void schemaHoldsExactlyTheCriteriaColumns() {
         TestDatabase db;
-        const ResultTable info = db.engine().select("PRAGMA table_info(proekt)", {});
         QStringList columns;
-        for (int row = 0; row < info.rowCount; ++row)
-            columns << info.columns[static_cast<size_t>(info.columnIndex("name"))].text(row);
+        static const QRegularExpression proektColumn("^column proekt\\.(\\w+) ");
+        for (const QString& line : SchemaCatalog::describe(db.engine()))
+            if (const QRegularExpressionMatch m = proektColumn.match(line); m.hasMatch())
+                columns << m.captured(1);
         QCOMPARE(columns, Criteria::proektColumns());
         QCOMPARE(Criteria::tutorColumns().size(), 27);
         QCOMPARE(Criteria::expertColumns(2).size(), 10);
+    }
+
+    // Both engines order names the same way, and a title click sorts them as the database does:
+    // case ignored, Ё with Е (equal names by their exact text), Cyrillic before Latin, spaces and
+    // punctuation before digits, digits before letters, a digit at a time.
+    void russianOrderIsTheSameEverywhere() {
+        const QStringList expected{"Абрамов", "Ан Ли",  "Ан_Ли",       "Ан-Ли",         "Ан1",     "Анли",   "Егоров",
+                                   "Ёж",      "Еж",     "Ёлкин",       "Елкин",         "елкин",   "ёлкин",  "ИВАНОВ",
+                                   "Иванов",  "иванов", "Иванов Иван", "Иванов-Петров", "Иванова", "Йогурт", "Каменев",
+                                   "О'Нил",   "Ольга",  "Эдуард",      "Юрий",          "Ян 10",   "Ян 2",   "abramov",
+                                   "Angel",   "Ángel",  "Zorin"};
+        QStringList shuffled = expected;
+        std::reverse(shuffled.begin(), shuffled.end());
+        std::rotate(shuffled.begin(), shuffled.begin() + 11, shuffled.end());
+        TestDatabase db;
+        for (const QString& name : shuffled)
+            db.addStudent(name);
+
+        QStringList byEngine;
+        const ResultTable rows = db.engine().select("select fio from uch order by fio COLLATE RU", {});
+        for (int row = 0; row < rows.rowCount; ++row)
+            byEngine << rows.columns[0].text(row);
+        QCOMPARE(byEngine, expected);
+
+        QStringList byRule = shuffled;
+        std::stable_sort(byRule.begin(), byRule.end(),
+                         [](const QString& a, const QString& b) { return RussianOrder::compare(a, b) < 0; });
+        QCOMPARE(byRule, expected);
+
+        Dataset students(db.engine(), "students", "select * from uch order by id");
+        students.open();
+        students.setSort("fio");
+        QStringList byTitleClick;
+        for (int row = 0; row < students.recordCount(); ++row)
+            byTitleClick << students.textAt(row, students.columnIndex("fio"));
+        QCOMPARE(byTitleClick, expected);
+    }
+
+    // The schema on either engine is the one schema.sql describes, column by column: types, keys,
+    // NOT NULL, defaults, references, indexes, the number of checks of each table.
+    void schemaAgreesWithTheFileColumnByColumn() {
+        TestDatabase db;
+        const QStringList found = SchemaCatalog::describe(db.engine());
+        QCOMPARE(found, SchemaCatalog::expected());
+        QVERIFY(found.contains("column proekt.id integer key generated"));
+        QVERIFY(found.contains("column proekt.oc_e2 integer not null default 0"));
+        QVERIFY(found.contains("reference proekt.id_e2 -> spr.id"));
+        QVERIFY(found.contains("index proekt_id_t on proekt(id_t,oc_t)"));
+        QVERIFY(found.contains("column nastr.name text key"));
+    }
+
+    // And every rule of it holds: each text of 255 characters is stored and read back whole, one of
+    // 256 is refused, as are a mark out of 0-2, a flag left null and a reference to no row.
+    void everyRuleOfTheSchemaHolds() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        db.addProject("Тема", db.addStudent("Ученик"), 1);
+        db.engine().execute("INSERT INTO nastr (name, value) VALUES ('developer.name', 'Школа')", {});
+        const QString schema = DatabaseFile::schemaSql();
+        struct Rule {
+            QString table, column;
+            QVariant refused;
+            DbError::Constraint broken;
+        };
+        QList<Rule> rules;
+        static const QRegularExpression table("CREATE TABLE (\\w+) \\((.*?)\\n\\);",
+                                              QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression limited("(\\w+) TEXT CONSTRAINT \\w+ CHECK \\(length\\(\\1\\) <= 255\\)");
+        static const QRegularExpression flag("(\\w+) INTEGER NOT NULL DEFAULT 0");
+        static const QRegularExpression reference("(\\w+) INTEGER REFERENCES (\\w+)\\(id\\)");
+        for (auto t = table.globalMatch(schema); t.hasNext();) {
+            const QRegularExpressionMatch m = t.next();
+            for (auto c = limited.globalMatch(m.captured(2)); c.hasNext();) {
+                const QString column = c.next().captured(1);
+                const QString longest(255, QChar(u'ё'));
+                db.engine().execute(QStringLiteral("UPDATE %1 SET %2=:v").arg(m.captured(1), column), {{"v", longest}});
+                QCOMPARE(db.scalar(QStringLiteral("SELECT %2 FROM %1").arg(m.captured(1), column)).toString(), longest);
+                rules.append({m.captured(1), column, QString(256, QChar(u'ё')), DbError::Constraint::Check});
+            }
+            for (auto c = flag.globalMatch(m.captured(2)); c.hasNext();)
+                rules.append({m.captured(1), c.next().captured(1), QVariant(), DbError::Constraint::NotNull});
+            for (auto c = reference.globalMatch(m.captured(2)); c.hasNext();)
+                rules.append({m.captured(1), c.next().captured(1), 999999, DbError::Constraint::ForeignKey});
+        }
+        for (const QString& column : Criteria::tutorColumns() + Criteria::expertColumns(1) + Criteria::expertColumns(2))
+            rules.append({"proekt", column, 3, DbError::Constraint::Check});
+        QCOMPARE(rules.size(), 9 + 7 + 7 + 47); // texts, flags, references, marks
+        for (const Rule& rule : rules) {
+            try {
+                db.engine().execute(QStringLiteral("UPDATE %1 SET %2=:v").arg(rule.table, rule.column),
+                                    {{"v", rule.refused}});
+                QFAIL(
+                    qPrintable(QStringLiteral("%1.%2 took %3").arg(rule.table, rule.column, rule.refused.toString())));
+            } catch (const DbError& error) {
+                QVERIFY2(error.constraint() == rule.broken, qPrintable(rule.table + "." + rule.column));
+            }
+        }
     }
 
     // Every mark the assessment statements write goes to the column its criterion names.
@@ -106,7 +207,7 @@ private Q_SLOTS:
         const qint64 tutor = db.addUser("Тьютор", "t", true);
         const qint64 expert = db.addUser("Эксперт", "e", false, true);
         const qint64 project = db.addProject("Тема", db.addStudent("Ученик"), tutor);
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         const QList<Criterion> tutorCriteria = Criteria::flatten(Criteria::tutor());
         Params marks{{"pp", project}};
         for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
@@ -132,10 +233,12 @@ private Q_SLOTS:
     // by itself once the file is free.
     void listIsReReadWhenTheFileIsFree() {
         TestDatabase db;
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         module.engine().setBusyTimeout(50);
         QCOMPARE(module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}), 1);
-        db.engine().executeScript("BEGIN EXCLUSIVE;"); // another copy, just after the write
+        // Another copy, just after the write, holds what the re-read needs.
+        const bool server = db.engine().dialect() == Engine::Dialect::PostgreSQL;
+        db.engine().executeScript(server ? "BEGIN; LOCK TABLE uch IN ACCESS EXCLUSIVE MODE;" : "BEGIN EXCLUSIVE;");
         QVERIFY(!refreshAfterWrite(nullptr, module, module.ADOQuery3, QStringLiteral("Ученик добавлен.")));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -153,22 +256,22 @@ private Q_SLOTS:
     // A file of the first schema version still opens; the upgrade brings it to the current one.
     void firstVersionFileOpensAndUpgrades() {
         TestDatabase db;
-        db.engine().executeScript("DROP TABLE nastr; PRAGMA user_version = 1;");
+        db.runSchemaScript("DROP TABLE nastr; PRAGMA user_version = 1;");
         db.addStudent("Ученик");
-        auto engine = DatabaseFile::openExisting();
+        auto engine = openProgramDatabase();
         QCOMPARE(DatabaseFile::versionOf(*engine), 1);
         QCOMPARE(DatabaseFile::upgrade(*engine), 1);
         QCOMPARE(DatabaseFile::versionOf(*engine), DatabaseFile::schemaVersion);
         QCOMPARE(db.scalar("select count(*) from nastr").toInt(), 0);
         QCOMPARE(db.scalar("select fio from uch").toString(), QStringLiteral("Ученик"));
         QCOMPARE(DatabaseFile::upgrade(*engine), DatabaseFile::schemaVersion); // nothing left to do
-        db.engine().executeScript("PRAGMA user_version = 99;");
-        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseFile::openExisting());
+        db.runSchemaScript("PRAGMA user_version = 99;");
+        QVERIFY_THROWS_EXCEPTION(DbError, openProgramDatabase());
     }
 
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
-        auto other = DatabaseFile::openExisting();
+        auto other = openProgramDatabase();
         other->setBusyTimeout(0);
         try {
             Transaction transaction(db.engine());
@@ -191,11 +294,11 @@ private Q_SLOTS:
     // program's sentence; once the file is free the same write goes through.
     void busyFileIsReportedAfterTheTimeout() {
         TestDatabase db;
-        TDataModule3 module(DatabaseFile::openExisting());
+        TDataModule3 module(openProgramDatabase());
         module.engine().setBusyTimeout(100);
         QList<bool> waits;
         module.engine().setWaitObserver([&](bool waiting) { waits << waiting; });
-        db.engine().begin();
+        db.holdWriteLock("uch");
         db.addStudent("Держит файл");
         QElapsedTimer waited;
         waited.start();

@@ -48,7 +48,7 @@ QStringList listed(ExpertAssessmentView* view) {
 // Another copy of the program: its own connection to the same file, data module and view.
 struct OtherCopy {
     Session state;
-    TDataModule3 dataModule{DatabaseFile::openExisting()};
+    TDataModule3 dataModule{openProgramDatabase()};
     ExpertAssessmentView view{dataModule, state, nullptr};
     explicit OtherCopy(qint64 user) {
         state.id_t = static_cast<qint32>(user);

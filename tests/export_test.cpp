@@ -2,6 +2,7 @@
 // file names, and what the user is told when saving or opening fails.
 #include "GuiDriver.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "XlsxReader.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
@@ -98,6 +99,7 @@ class ExportTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        SKIP_UNLESS_TEST_SERVER_READY();
         initTestApplication();
         QLocale::setDefault(QLocale(QLocale::Russian));
         db_ = std::make_unique<TestDatabase>();

@@ -3,6 +3,7 @@
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
@@ -77,6 +78,7 @@ class RegistrationTest : public GuiTestCase {
 
 private Q_SLOTS:
     void initTestCase() {
+        SKIP_UNLESS_TEST_SERVER_READY();
         initTestApplication();
         Clock::setFixedToday(today);
     }

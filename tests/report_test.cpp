@@ -2,6 +2,7 @@
 // band with its five triggers and reset, and the opening.
 #include "GuiDriver.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "data/DemoData.h"
@@ -193,14 +194,13 @@ class ReportTest : public QObject {
         // An expert key that matches no user (left by an older copy of the data, say).
         const qint64 lost = project("Потерянный эксперт");
         db.setTutorMarks(lost, tutorMarks(54));
-        db.engine().execute("PRAGMA foreign_keys=OFF", {});
-        db.setExpertMarks(lost, 1, 999, expertMarks(16));
-        db.engine().execute("PRAGMA foreign_keys=ON", {});
+        db.withoutReferenceChecks([&] { db.setExpertMarks(lost, 1, 999, expertMarks(16)); });
         db.setExpertMarks(lost, 2, expert2, expertMarks(16));
     }
 
 private Q_SLOTS:
     void initTestCase() {
+        SKIP_UNLESS_TEST_SERVER_READY();
         initTestApplication();
         QLocale::setDefault(QLocale(QLocale::Russian));
         db_ = std::make_unique<TestDatabase>();
@@ -475,7 +475,7 @@ private Q_SLOTS:
     void screenshotWithDemoData() {
         QTemporaryDir folder;
         const QString previous = QDir::currentPath();
-        DemoData::create(folder.path(), 60);
+        DemoData::create(DatabaseLocation::file(folder.path()), 60);
         QDir::setCurrent(folder.path());
         {
             Running running;

@@ -52,7 +52,8 @@ QStringList cutEntries(QComboBox* combo) {
     if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000))
         return {where(combo) + ": the drop-down did not open"};
     QTest::qWait(50);
-    screenshot(view->window(), QStringLiteral("x11_popup_%1_%2").arg(combo->window()->objectName(), combo->objectName()));
+    screenshot(view->window(),
+               QStringLiteral("x11_popup_%1_%2").arg(combo->window()->objectName(), combo->objectName()));
     const QRect shown = view->viewport()->rect();
     const int entries = std::min(combo->count(), fullyShownEntries);
     for (int row = 0; row < entries; ++row) {
@@ -96,8 +97,10 @@ QStringList cutTexts(QWidget* window) {
                                      return widest;
                                  }();
         if (needed > label->contentsRect().width())
-            cut << QStringLiteral("%1 «%2»: %3 px in %4").arg(where(label), label->text().left(60)).arg(needed).arg(
-                       label->contentsRect().width());
+            cut << QStringLiteral("%1 «%2»: %3 px in %4")
+                       .arg(where(label), label->text().left(60))
+                       .arg(needed)
+                       .arg(label->contentsRect().width());
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         const bool measured = qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button);
@@ -158,7 +161,8 @@ private Q_SLOTS:
             QSKIP("needs a real X server: run under xvfb-run (popups do not open offscreen)");
         previous_ = QDir::currentPath();
         // Five school years, as a new database has; the other lists are longer than ten.
-        DatabaseCreator::addReference(*DemoData::create(folder_.path(), 60), "god", "2030/2031");
+        DatabaseCreator::addReference(*DemoData::create(DatabaseLocation::file(folder_.path()), 60), "god",
+                                      "2030/2031");
         QDir::setCurrent(folder_.path());
         program_ = std::make_unique<Program>();
         // Every role, so that every view can be opened.

@@ -1,7 +1,10 @@
-// Start-up against a database that cannot be used: one clear error box, no window, no new file.
+// Start-up against a database that cannot be used: one clear error box, no window, no new file;
+// and how the program is pointed at its database.
 #include "GuiDriver.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "Unwritable.h"
+#include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "data/DatabaseCreator.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,12 +35,28 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { GuiDriver::initTestApplication(); }
+    void initTestCase() {
+        SKIP_UNLESS_TEST_SERVER_READY();
+        GuiDriver::initTestApplication();
+    }
     void init() { MessageBox::startRecording(); }
 
     void unusableDatabaseEndsStartUp_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("sentence");
+        if (TestServer::requested()) {
+            // The server is named in the sentence; the password never shows.
+            QTest::newRow("unreachable server") << "unreachable server"
+                                                << "Не удалось подключиться к серверу базы данных (host=/nonexistent "
+                                                   "port=5999 dbname=ocenki)";
+            QTest::newRow("wrong credentials") << "wrong credentials"
+                                               << "не принял имя пользователя или пароль";
+            QTest::newRow("database without the schema") << "no schema"
+                                                         << "не подготовлена для программы";
+            QTest::newRow("another schema version") << "unknown version"
+                                                    << "создана для другой её версии";
+            return;
+        }
         QTest::newRow("missing") << "missing"
                                  << "Не найден файл базы данных spr.res";
         QTest::newRow("wrong password") << "wrong password"
@@ -57,6 +77,11 @@ private Q_SLOTS:
         QFETCH(QString, sentence);
         QTemporaryDir dir;
         const QString file = QDir(dir.path()).filePath("spr.res");
+        QString serverDatabase;
+        const auto pointAtServer = [&](const QString& conninfo) {
+            QSettings ini(QDir(dir.path()).filePath("ocenki.ini"), QSettings::IniFormat);
+            ini.setValue("database/server", conninfo);
+        };
         if (damage == "wrong password") {
             SqlCipherEngine::open(file, "another password", SqlCipherEngine::OpenMode::CreateFile)
                 ->executeScript("CREATE TABLE t (x);");
@@ -64,16 +89,16 @@ private Q_SLOTS:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
-        } else if (damage == "unknown version") {
+        } else if (damage == "unknown version" && !TestServer::requested()) {
             SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile)
                 ->executeScript("PRAGMA user_version = 99;");
         } else if (damage == "empty file") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (damage == "missing table") {
-            DatabaseCreator::createEmpty(dir.path())->executeScript("DROP TABLE proekt;");
+            DatabaseCreator::createEmpty(DatabaseLocation::file(dir.path()))->executeScript("DROP TABLE proekt;");
         } else if (damage == "damaged page") {
-            DemoData::create(dir.path(), 400);
+            DemoData::create(DatabaseLocation::file(dir.path()), 400);
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const qint64 size = f.size();
@@ -81,6 +106,17 @@ private Q_SLOTS:
                 f.seek(at + 100);
                 f.write(QByteArray(64, '\0'));
             }
+        } else if (damage == "unreachable server") {
+            pointAtServer("host=/nonexistent port=5999 dbname=ocenki");
+        } else if (damage == "wrong credentials") {
+            TestServer::ensureRole("ocenki_clerk", "right-password");
+            pointAtServer(TestServer::conninfo() + " user=ocenki_clerk password=wrong-password");
+        } else if (damage == "no schema" || damage == "unknown version") {
+            serverDatabase = TestServer::createDatabase();
+            if (damage == "unknown version")
+                DatabaseCreator::createEmpty(DatabaseLocation::server(TestServer::conninfo(serverDatabase)))
+                    ->executeScript("UPDATE schema_version SET version = 99");
+            pointAtServer(TestServer::conninfo(serverDatabase));
         }
         // A database beside the program is never used in place of the working directory's.
         const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath("spr.res");
@@ -94,6 +130,8 @@ private Q_SLOTS:
         const Program::Outcome outcome = program.start();
         QDir::setCurrent(previous);
         QFile::remove(besideProgram);
+        if (!serverDatabase.isEmpty())
+            TestServer::dropDatabase(serverDatabase);
 
         QCOMPARE(outcome, Program::Outcome::Failed);
         QVERIFY(!program.Form1->isVisible());
@@ -102,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
         QVERIFY2(shown[0].text.contains(sentence), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains("Сообщение базы данных: "), qPrintable(shown[0].text));
+        QVERIFY2(!shown[0].text.contains("wrong-password"), qPrintable(shown[0].text));
         QCOMPARE(listing(dir.path()), before);
     }
 
@@ -116,6 +155,8 @@ private Q_SLOTS:
     void readOnlyPlaceIsToldAtStart() {
         QFETCH(bool, folder);
         QFETCH(QString, sentence);
+        if (TestServer::requested())
+            QSKIP("a server's rights are the server's; this is about the file and its folder");
         TestDatabase db(TestDatabase::Content::Reference);
         db.addUser("Тьютор", "t", true);
         const Unwritable unwritable(folder ? db.folder() : QDir(db.folder()).filePath("spr.res"));
@@ -134,6 +175,44 @@ private Q_SLOTS:
         QVERIFY2(shown[0].text.startsWith("Изменения не сохранены: файл базы данных или его папка закрыты для записи"),
                  qPrintable(shown[0].text));
         QCOMPARE(db.scalar("select count(*) from uch").toInt(), 0);
+    }
+
+    // The option first, then ocenki.ini of the working directory, then the file there.
+    void databaseIsChosenByOptionThenIniFile_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("server"); // empty: the file
+        QTest::newRow("nothing set") << QStringList() << QString() << QString();
+        QTest::newRow("ini file") << QStringList() << "[database]\nserver=host=db1 port=5432 dbname=ocenki\n"
+                                  << "host=db1 port=5432 dbname=ocenki";
+        QTest::newRow("option wins") << QStringList{"--server", "service=ocenki"}
+                                     << "[database]\nserver=host=db1 dbname=ocenki\n"
+                                     << "service=ocenki";
+        QTest::newRow("option with =") << QStringList{"--server=postgresql://u@db1/ocenki"} << QString()
+                                       << "postgresql://u@db1/ocenki";
+        QTest::newRow("comma in the value") << QStringList() << "[database]\nserver=postgresql://db1,db2/ocenki\n"
+                                            << "postgresql://db1,db2/ocenki";
+        QTest::newRow("other section only") << QStringList() << "[view]\nserver=host=db1\n" << QString();
+        QTest::newRow("other options left alone")
+            << QStringList{"-platform", "offscreen", "-style", "x"} << QString() << QString();
+    }
+    void databaseIsChosenByOptionThenIniFile() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, ini);
+        QFETCH(QString, server);
+        QTemporaryDir dir;
+        if (!ini.isEmpty()) {
+            QFile file(QDir(dir.path()).filePath("ocenki.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini.toUtf8());
+        }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const DatabaseLocation location = DatabaseSettings::read(QStringList{"ocenki"} + arguments);
+        QDir::setCurrent(previous);
+        QCOMPARE(location.isServer(), !server.isEmpty());
+        QCOMPARE(location.conninfo, server);
+        QVERIFY(DatabaseSettings::helpText().contains("--server CONNINFO"));
     }
 
     void closeAtStartUpEndsWithoutQuestion() {

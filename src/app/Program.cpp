@@ -1,15 +1,19 @@
 #include "Program.h"
 
+#include "DatabaseSettings.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "data/DatabaseFile.h"
+#include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
 #include "widgets/WaitCursor.h"
+
+#include <QCoreApplication>
 
 Program::Program() = default;
 
@@ -23,8 +27,9 @@ bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
     QString writeProblem;
     try {
-        auto engine = DatabaseFile::openExisting();
-        writeProblem = DatabaseFile::writeProblem(QString(), *engine);
+        const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
+        auto engine = openDatabase(location);
+        writeProblem = DatabaseFile::writeProblem(location, *engine);
         DataModule3 = std::make_unique<TDataModule3>(std::move(engine));
         WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {

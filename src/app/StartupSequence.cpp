@@ -1,14 +1,23 @@
 #include "StartupSequence.h"
 
+#include "DatabaseSettings.h"
 #include "Program.h"
 #include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 namespace StartupSequence {
 
 int run(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (DatabaseSettings::helpRequested(arguments)) { // before any window system is needed
+        QTextStream(stdout) << DatabaseSettings::helpText();
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ocenki"));
     QApplication::setApplicationDisplayName(SystemTitle::application);

@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "DatabaseFile.h"
 #include "DbError.h"
+#include "SchemaCatalog.h"
 #include "Transaction.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace DatabaseCreator {
 
@@ -42,8 +44,35 @@ const char* const directions[] = {
     "Исследовательское", "Инженерное", "Прикладное", "Информационное", "Социальное", "Игровое", "Творческое",
 };
 
-std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withReferenceRows, const QString& adminName,
-                                            const QString& adminPassword) {
+void addStandardRows(Engine& engine, const QString& adminName, const QString& adminPassword) {
+    const int startYear = schoolYearOf(Clock::today()).left(4).toInt();
+    for (int year = startYear; year < startYear + 5; ++year)
+        addReference(engine, "god", QStringLiteral("%1/%2").arg(year).arg(year + 1));
+    for (const char* subject : baseSubjects)
+        addReference(engine, "disc", QString::fromUtf8(subject));
+    for (const char* direction : directions)
+        addReference(engine, "napr", QString::fromUtf8(direction));
+    engine.execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,0,0,0,:p3,1)",
+                   {{"p1", adminName}, {"p2", adminPassword}, {"p3", QStringLiteral("Администратор")}});
+}
+
+std::unique_ptr<Engine> buildOnServer(const DatabaseLocation& location, const std::function<void(Engine&)>& fill) {
+    auto engine = connectDatabase(location);
+    if (!serverDatabaseIsEmpty(*engine))
+        throw DbError(
+            DbError::Kind::General,
+            QStringLiteral("the database %1 already holds tables; it is not overwritten").arg(location.describe()));
+    // The server's DDL is transactional: a failure leaves the database as empty as it was.
+    Transaction transaction(*engine);
+    engine->executeScript(DatabaseFile::schemaSql(engine->dialect()));
+    if (fill)
+        fill(*engine);
+    transaction.commit();
+    return engine;
+}
+
+std::unique_ptr<Engine> buildFile(const DatabaseLocation& location, const std::function<void(Engine&)>& fill) {
+    const QString folder = location.folder.isEmpty() ? QDir::currentPath() : location.folder;
     const QString path = QDir(folder).filePath(DatabaseFile::fileName);
     if (QFile::exists(path))
         throw DbError(DbError::Kind::General, QStringLiteral("%1 already exists; it is not overwritten").arg(path));
@@ -51,23 +80,14 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
         throw DbError(DbError::Kind::FileMissing, QStringLiteral("folder %1 does not exist").arg(folder));
     const QString schema = DatabaseFile::schemaSql();
     try {
-        auto engine = SqlCipherEngine::open(path, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile);
+        auto engine = connectDatabase(DatabaseLocation::file(folder), true);
         // The school staff share the file through their group; nobody else may read it. The
         // engine gives its journal the same permissions.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         Transaction transaction(*engine);
         engine->executeScript(schema);
-        if (withReferenceRows) {
-            const int startYear = schoolYearOf(Clock::today()).left(4).toInt();
-            for (int year = startYear; year < startYear + 5; ++year)
-                addReference(*engine, "god", QStringLiteral("%1/%2").arg(year).arg(year + 1));
-            for (const char* subject : baseSubjects)
-                addReference(*engine, "disc", QString::fromUtf8(subject));
-            for (const char* direction : directions)
-                addReference(*engine, "napr", QString::fromUtf8(direction));
-            engine->execute("INSERT INTO spr (fio,pass,pr_t,pr_e,pr_d,dolg,pr_a) VALUES (:p1,:p2,0,0,0,:p3,1)",
-                            {{"p1", adminName}, {"p2", adminPassword}, {"p3", QStringLiteral("Администратор")}});
-        }
+        if (fill)
+            fill(*engine);
         transaction.commit();
         return engine;
     } catch (...) {
@@ -77,16 +97,81 @@ std::unique_ptr<SqlCipherEngine> createFile(const QString& folder, bool withRefe
     }
 }
 
-} // namespace
-
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName, const QString& adminPassword) {
-    if (adminName.isEmpty() || adminPassword.isEmpty())
-        throw DbError(DbError::Kind::General, QStringLiteral("the administrator needs a name and a password"));
-    return createFile(folder, true, adminName, adminPassword);
+QStringList checkFile(Engine& engine) {
+    QStringList problems;
+    const ResultTable integrity = engine.select("PRAGMA integrity_check", {});
+    for (int row = 0; row < integrity.rowCount; ++row) {
+        const QString line = integrity.columns[0].text(row);
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    const ResultTable references = engine.select("PRAGMA foreign_key_check", {});
+    for (int row = 0; row < references.rowCount; ++row)
+        problems << QStringLiteral("%1 row %2 refers to a missing row of %3")
+                        .arg(references.columns[0].text(row), references.columns[1].text(row),
+                             references.columns[2].text(row));
+    return problems;
 }
 
-std::unique_ptr<SqlCipherEngine> createEmpty(const QString& folder) {
-    return createFile(folder, false, {}, {});
+// The server keeps its own files sound; what can go wrong is the schema (made or changed by hand)
+// and rows that constraints let through (references turned off, constraints added NOT VALID).
+QStringList checkServer(Engine& engine) {
+    QStringList problems;
+    const int version = DatabaseFile::versionOf(engine);
+    if (version != DatabaseFile::schemaVersion)
+        return {QStringLiteral("schema version %1, expected %2").arg(version).arg(DatabaseFile::schemaVersion)};
+    const QStringList expected = SchemaCatalog::expected();
+    const QStringList found = SchemaCatalog::describe(engine);
+    for (const QString& line : expected)
+        if (!found.contains(line))
+            problems << QStringLiteral("missing from the server's schema: %1").arg(line);
+    for (const QString& line : found)
+        if (!expected.contains(line))
+            problems << QStringLiteral("not in the program's schema: %1").arg(line);
+    static const QRegularExpression reference(QStringLiteral("^reference (\\w+)\\.(\\w+) -> (\\w+)\\.(\\w+)$"));
+    for (const QString& line : found) {
+        const QRegularExpressionMatch m = reference.match(line);
+        if (!m.hasMatch())
+            continue;
+        const ResultTable orphans =
+            engine.select(QStringLiteral("SELECT t.id FROM %1 t WHERE t.%2 IS NOT NULL AND NOT EXISTS "
+                                         "(SELECT 1 FROM %3 r WHERE r.%4 = t.%2) ORDER BY t.id")
+                              .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4)),
+                          {});
+        for (int row = 0; row < orphans.rowCount; ++row)
+            problems << QStringLiteral("%1 row %2 refers to a missing row of %3")
+                            .arg(m.captured(1), orphans.columns[0].text(row), m.captured(3));
+    }
+    const ResultTable unchecked =
+        engine.select("SELECT conrelid::regclass::text || ' ' || conname FROM pg_constraint "
+                      "WHERE connamespace = current_schema()::regnamespace AND NOT convalidated ORDER BY 1",
+                      {});
+    for (int row = 0; row < unchecked.rowCount; ++row)
+        problems << QStringLiteral("constraint not validated: %1").arg(unchecked.columns[0].text(row));
+    return problems;
+}
+
+} // namespace
+
+std::unique_ptr<Engine> create(const DatabaseLocation& location, const QString& adminName,
+                               const QString& adminPassword) {
+    if (adminName.isEmpty() || adminPassword.isEmpty())
+        throw DbError(DbError::Kind::General, QStringLiteral("the administrator needs a name and a password"));
+    return build(location, [&](Engine& engine) { addStandardRows(engine, adminName, adminPassword); });
+}
+
+std::unique_ptr<Engine> createEmpty(const DatabaseLocation& location) {
+    return build(location, {});
+}
+
+std::unique_ptr<Engine> build(const DatabaseLocation& location, const std::function<void(Engine&)>& fill) {
+    return location.isServer() ? buildOnServer(location, fill) : buildFile(location, fill);
+}
+
+bool serverDatabaseIsEmpty(Engine& engine) {
+    const ResultTable tables = engine.select(
+        "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r'", {});
+    return tables.columns[0].integer(0) == 0;
 }
 
 qint64 addReference(Engine& engine, const QString& table, const QString& text) {
@@ -106,19 +191,7 @@ QString schoolYearOf(const QDate& date) {
 }
 
 QStringList check(Engine& engine) {
-    QStringList problems;
-    const ResultTable integrity = engine.select("PRAGMA integrity_check", {});
-    for (int row = 0; row < integrity.rowCount; ++row) {
-        const QString line = integrity.columns[0].text(row);
-        if (line != QLatin1String("ok"))
-            problems << line;
-    }
-    const ResultTable references = engine.select("PRAGMA foreign_key_check", {});
-    for (int row = 0; row < references.rowCount; ++row)
-        problems << QStringLiteral("%1 row %2 refers to a missing row of %3")
-                        .arg(references.columns[0].text(row), references.columns[1].text(row),
-                             references.columns[2].text(row));
-    return problems;
+    return engine.dialect() == Engine::Dialect::PostgreSQL ? checkServer(engine) : checkFile(engine);
 }
 
 } // namespace DatabaseCreator

@@ -1,20 +1,30 @@
 #pragma once
 
-#include "SqlCipherEngine.h"
+#include "DatabaseLocation.h"
+#include "Engine.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
-// Builds database files: the admin tool, the demo data, the benchmark and the tests all use it.
+// Builds databases: the admin tool, the demo data, the benchmark and the tests all use it.
 namespace DatabaseCreator {
 
-// Makes folder/spr.res with the schema, the standard school years (the current one with id 1),
-// base subjects and directions, and one administrator. Refuses an existing file; leaves no
-// file behind on failure. Throws DbError.
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, const QString& adminName, const QString& adminPassword);
+// Makes the database at the location with the schema, the standard school years (the current one
+// with id 1), base subjects and directions, and one administrator. Refuses an existing file, or a
+// server database that already holds tables; leaves nothing behind on failure. Throws DbError.
+std::unique_ptr<Engine> create(const DatabaseLocation& location, const QString& adminName,
+                               const QString& adminPassword);
 
-// The same file with the schema only: no rows at all.
-std::unique_ptr<SqlCipherEngine> createEmpty(const QString& folder);
+// The same database with the schema only: no rows at all.
+std::unique_ptr<Engine> createEmpty(const DatabaseLocation& location);
+
+// The schema, then `fill`, in one transaction on a new database at the location: all or nothing
+// (a file that fails is removed). Refuses what `create` refuses.
+std::unique_ptr<Engine> build(const DatabaseLocation& location, const std::function<void(Engine&)>& fill);
+
+// True when the server database the engine is connected to holds no table at all.
+bool serverDatabaseIsEmpty(Engine& engine);
 
 // Adds one row to god, disc or napr; returns its id.
 qint64 addReference(Engine& engine, const QString& table, const QString& text);
@@ -23,6 +33,8 @@ qint64 addReference(Engine& engine, const QString& table, const QString& text);
 QString schoolYearOf(const QDate& date);
 
 // Runs the engine's integrity and reference checks; returns the problems found (empty: sound).
+// On a server: the schema version, the tables and columns against the program's schema, rows
+// whose references lead nowhere and constraints the server has not validated.
 QStringList check(Engine& engine);
 
 } // namespace DatabaseCreator

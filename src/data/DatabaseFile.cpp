@@ -1,10 +1,10 @@
 #include "DatabaseFile.h"
 
 #include "DbError.h"
+#include "PostgresDialect.h"
 #include "Transaction.h"
 
 #include <QDir>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -20,7 +20,9 @@ QString resourceText(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-} // namespace
+QString inDialect(const QString& sqliteScript, Engine::Dialect dialect) {
+    return dialect == Engine::Dialect::PostgreSQL ? PostgresDialect::schemaScript(sqliteScript) : sqliteScript;
+}
 
 // The tables a database of the given schema version has.
 QStringList tablesOf(int version) {
@@ -30,29 +32,34 @@ QStringList tablesOf(int version) {
     return tables;
 }
 
-std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder) {
-    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
-    auto engine = SqlCipherEngine::open(dir.filePath(fileName), password, SqlCipherEngine::OpenMode::ExistingFile);
-    const int found = versionOf(*engine);
-    const ResultTable tables = engine->select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {});
+QStringList tablesIn(Engine& engine) {
+    const ResultTable tables = engine.select(
+        engine.dialect() == Engine::Dialect::PostgreSQL
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"),
+        {});
     QStringList present;
     for (int row = 0; row < tables.rowCount; ++row)
         present << tables.columns[0].text(row);
-    if (found == 0 && present.isEmpty())
-        throw DbError(DbError::Kind::Damaged, QStringLiteral("the file holds no tables (an empty file)"));
-    if (found < oldestSchemaVersion || found > schemaVersion)
-        throw DbError(DbError::Kind::UnknownSchema,
-                      QStringLiteral("schema version %1, expected %2").arg(found).arg(schemaVersion));
-    for (const QString& table : tablesOf(found))
-        if (!present.contains(table))
-            throw DbError(DbError::Kind::Damaged, QStringLiteral("no such table: %1").arg(table));
+    return present;
+}
+
+} // namespace
+
+std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder) {
+    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
+    auto engine = SqlCipherEngine::open(dir.filePath(fileName), password, SqlCipherEngine::OpenMode::ExistingFile);
+    checkVersion(*engine);
     return engine;
 }
 
-QString writeProblem(const QString& folder, const SqlCipherEngine& engine) {
-    const QString place =
-        QDir::toNativeSeparators(QDir(folder.isEmpty() ? QDir::currentPath() : folder).absolutePath());
-    if (engine.isReadOnly())
+QString writeProblem(const DatabaseLocation& location, const Engine& engine) {
+    const auto* file = dynamic_cast<const SqlCipherEngine*>(&engine);
+    if (location.isServer() || !file)
+        return {};
+    const QString place = QDir::toNativeSeparators(
+        QDir(location.folder.isEmpty() ? QDir::currentPath() : location.folder).absolutePath());
+    if (file->isReadOnly())
         return QStringLiteral(
                    "Файл базы данных %1 в папке «%2» открыт только для чтения: у вас нет права его изменять. "
                    "Просматривать данные можно, но сохранить изменения программа не сможет. "
@@ -67,30 +74,52 @@ QString writeProblem(const QString& folder, const SqlCipherEngine& engine) {
     return {};
 }
 
-QString schemaSql() {
+QString schemaSql(Engine::Dialect dialect) {
     QString sql = resourceText(QStringLiteral("schema.sql"));
     for (int version = oldestSchemaVersion + 1; version <= schemaVersion; ++version)
-        sql += QLatin1Char('\n') + upgradeSql(version);
+        sql += QLatin1Char('\n') + resourceText(QStringLiteral("schema-%1.sql").arg(version));
+    if (dialect == Engine::Dialect::PostgreSQL)
+        return resourceText(QStringLiteral("schema-server.sql")) + QLatin1Char('\n') + inDialect(sql, dialect);
     return sql;
 }
 
-QString upgradeSql(int to) {
-    return resourceText(QStringLiteral("schema-%1.sql").arg(to));
+QString upgradeSql(int to, Engine::Dialect dialect) {
+    return inDialect(resourceText(QStringLiteral("schema-%1.sql").arg(to)), dialect);
 }
 
 int versionOf(Engine& engine) {
+    if (engine.dialect() == Engine::Dialect::PostgreSQL) {
+        // Asked first, so that a database without the table is not an error that aborts a transaction.
+        const ResultTable known = engine.select(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL"), {});
+        if (!known.rowCount || !known.columns[0].integer(0))
+            return 0;
+        const ResultTable version = engine.select(QStringLiteral("SELECT max(version) FROM schema_version"), {});
+        return version.rowCount && !version.columns[0].isNull(0) ? static_cast<int>(version.columns[0].integer(0)) : 0;
+    }
     const ResultTable version = engine.select(QStringLiteral("PRAGMA user_version"), {});
     return version.rowCount ? static_cast<int>(version.columns[0].integer(0)) : 0;
 }
 
-int upgrade(Engine& engine) {
+void checkVersion(Engine& engine) {
     const int found = versionOf(engine);
+    const QStringList present = tablesIn(engine);
+    if (found == 0 && present.isEmpty() && engine.dialect() == Engine::Dialect::SQLite)
+        throw DbError(DbError::Kind::Damaged, QStringLiteral("the file holds no tables (an empty file)"));
     if (found < oldestSchemaVersion || found > schemaVersion)
         throw DbError(DbError::Kind::UnknownSchema,
-                      QStringLiteral("schema version %1, expected %2").arg(found).arg(schemaVersion));
+                      found == 0 ? QStringLiteral("the database holds no schema of this program")
+                                 : QStringLiteral("schema version %1, expected %2").arg(found).arg(schemaVersion));
+    for (const QString& table : tablesOf(found))
+        if (!present.contains(table))
+            throw DbError(DbError::Kind::Damaged, QStringLiteral("no such table: %1").arg(table));
+}
+
+int upgrade(Engine& engine) {
+    const int found = versionOf(engine);
+    checkVersion(engine);
     Transaction transaction(engine);
     for (int version = found + 1; version <= schemaVersion; ++version)
-        engine.executeScript(upgradeSql(version));
+        engine.executeScript(upgradeSql(version, engine.dialect()));
     transaction.commit();
     return found;
 }

@@ -1,38 +1,45 @@
 #pragma once
 
+#include "DatabaseLocation.h"
+#include "Engine.h"
 #include "SqlCipherEngine.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
-// The one database file of the program: its name, its password and the schema version the
-// program understands.
+// The program's database: the file's name and password, and the schema version the program
+// understands, on either engine.
 namespace DatabaseFile {
 
 inline const QString fileName = QStringLiteral("spr.res");
 inline const QByteArray password = QByteArrayLiteral("h3vK205n#61");
-// The schema version this program makes; files of an earlier version down to the first still
+// The schema version this program makes; databases of an earlier version down to the first still
 // open, and `upgrade` brings them up to it.
 constexpr int schemaVersion = 2;
 constexpr int oldestSchemaVersion = 1;
 
 // Opens spr.res of the given folder (the working directory by default) and checks its
-// schema version. Creates nothing; throws DbError.
+// schema version. Creates nothing; throws DbError. (openDatabase opens a server as well.)
 std::unique_ptr<SqlCipherEngine> openExisting(const QString& folder = QString());
 
-// Why the user will not be able to save to the open file (it, or its folder, may not be written
-// by him), as a sentence naming the place; empty when he can.
-QString writeProblem(const QString& folder, const SqlCipherEngine& engine);
+// Why the user will not be able to save to the database at `location` (the file, or its folder,
+// may not be written by him), as a sentence naming the place; empty when he can, and on a server.
+QString writeProblem(const DatabaseLocation& location, const Engine& engine);
 
-// The schema text every database file is built from: the first version and every step after it.
-QString schemaSql();
+// The schema text every database is built from, in the engine's dialect: the first version and
+// every step after it (a server database also gets its collation and version table first).
+QString schemaSql(Engine::Dialect dialect = Engine::Dialect::SQLite);
 
 // The step that brings a database from version `to` - 1 to version `to`.
-QString upgradeSql(int to);
+QString upgradeSql(int to, Engine::Dialect dialect = Engine::Dialect::SQLite);
 
-// The schema version recorded in the database.
+// The schema version recorded in the database; 0 when it holds none (no schema of this program).
 int versionOf(Engine& engine);
+
+// Throws DbError(UnknownSchema) unless the database's version is one this program opens, and
+// DbError(Damaged) for a file that is empty or lacks a table of its version.
+void checkVersion(Engine& engine);
 
 // Applies the steps from the database's version up to schemaVersion, all or none; returns the
 // version it found.

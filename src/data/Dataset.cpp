@@ -287,7 +287,7 @@ void Dataset::rebuildVisible() {
     if (store.kind() == ColumnStore::Kind::Text || edited) {
         // Compare folded keys made once, rather than folding on every comparison; names equal
         // under folding keep a fixed order by their exact text.
-        std::vector<QString> keys(static_cast<size_t>(rows));
+        std::vector<QByteArray> keys(static_cast<size_t>(rows));
         std::vector<QString> texts(static_cast<size_t>(rows));
         std::vector<char> nulls(static_cast<size_t>(rows), 0);
         for (int row : visible_) {
@@ -308,7 +308,7 @@ void Dataset::rebuildVisible() {
             if (numeric)
                 return texts[ua].toDouble() < texts[ub].toDouble();
             const int byKey = keys[ua].compare(keys[ub]);
-            return byKey != 0 ? byKey < 0 : texts[ua] < texts[ub];
+            return byKey != 0 ? byKey < 0 : RussianOrder::compare(texts[ua], texts[ub]) < 0;
         });
     } else {
         std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {

@@ -9,17 +9,20 @@ class DbError : public std::runtime_error {
 public:
     enum class Kind {
         General,
-        FileMissing,      // no database file where it is looked for
-        WrongPassword,    // the key does not open the file, or it is no database at all
-        UnknownSchema,    // a database this program does not know how to use
-        Referenced,       // a row that other rows refer to cannot be deleted
-        MissingReference, // a row refers to one that is gone (deleted meanwhile)
-        TooLong,          // a text longer than its column allows
-        Busy,             // another process holds the file
-        Damaged,          // the file is damaged, empty, or lacks tables of the schema
-        ReadOnly,         // the file, or the folder that must take its journal, cannot be written
-        RowGone,          // the row being saved was deleted meanwhile: nothing was saved
-        InputRefused,     // the program's own refusal; `engineText` is the sentence for the user
+        FileMissing,       // no database file where it is looked for
+        WrongPassword,     // the key does not open the file, or it is no database at all
+        UnknownSchema,     // a database this program does not know how to use
+        Referenced,        // a row that other rows refer to cannot be deleted
+        MissingReference,  // a row refers to one that is gone (deleted meanwhile)
+        TooLong,           // a text longer than its column allows
+        Busy,              // another process holds the file (or, on a server, the rows)
+        Damaged,           // the file is damaged, empty, or lacks tables of the schema
+        ReadOnly,          // the file, or the folder that must take its journal, cannot be written
+        RowGone,           // the row being saved was deleted meanwhile: nothing was saved
+        InputRefused,      // the program's own refusal; `engineText` is the sentence for the user
+        ServerUnreachable, // no connection to the database server could be made
+        WrongCredentials,  // the server refused the user name or the password
+        ConnectionLost,    // the connection to the server broke; the statement did not happen
     };
 
     // Which rule of the schema a refused write broke, as the engine reports it. What that means
@@ -34,11 +37,25 @@ public:
     Constraint constraint() const { return constraint_; }
 
     // The same error with the meaning a statement gives it.
-    DbError withKind(Kind kind) const { return DbError(kind, engineText_, code_, constraint_); }
+    DbError withKind(Kind kind) const {
+        DbError error(kind, engineText_, code_, constraint_);
+        error.server_ = server_;
+        return error;
+    }
+
+    // The server the error comes from, as the user may name it ("host db1, port 5432, database
+    // ocenki"; never a password); empty for the database file.
+    const QString& server() const { return server_; }
+    DbError withServer(const QString& server) const {
+        DbError error = *this;
+        error.server_ = server;
+        return error;
+    }
 
 private:
     Kind kind_;
     QString engineText_;
     int code_;
     Constraint constraint_;
+    QString server_;
 };

@@ -4,10 +4,6 @@
 #include "Criteria.h"
 #include "DatabaseCreator.h"
 #include "DatabaseFile.h"
-#include "Transaction.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <QDate>
 
@@ -124,7 +120,6 @@ namespace {
 
 void fill(Engine* engine, int projects) {
     Sequence random(20261212);
-    Transaction transaction(*engine);
     const int startYear = DatabaseCreator::schoolYearOf(Clock::today()).left(4).toInt();
     for (int year = startYear; year > startYear - 4; --year)
         DatabaseCreator::addReference(*engine, "god", QStringLiteral("%1/%2").arg(year).arg(year + 1));
@@ -194,23 +189,12 @@ void fill(Engine* engine, int projects) {
             engine->execute(expertUpdate[set - 1], params);
         }
     }
-    transaction.commit();
 }
 
 } // namespace
 
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, int projects) {
-    const QString path = QDir(folder).filePath(DatabaseFile::fileName);
-    const bool existed = QFileInfo::exists(path); // an existing file is refused, never removed
-    try {
-        auto engine = DatabaseCreator::createEmpty(folder);
-        fill(engine.get(), projects);
-        return engine;
-    } catch (...) {
-        if (!existed)
-            QFile::remove(path);
-        throw;
-    }
+std::unique_ptr<Engine> create(const DatabaseLocation& location, int projects) {
+    return DatabaseCreator::build(location, [projects](Engine& engine) { fill(&engine, projects); });
 }
 
 } // namespace DemoData

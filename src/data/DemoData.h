@@ -1,13 +1,13 @@
 #pragma once
 
-#include "SqlCipherEngine.h"
+#include "DatabaseLocation.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
 
 // A demo database: users of every role combination, students and projects in every state
-// (registered, assessed by the tutor, by one expert, by both). The same N gives the same file.
+// (registered, assessed by the tutor, by one expert, by both). The same N gives the same data.
 namespace DemoData {
 
 struct DemoUser {
@@ -18,6 +18,7 @@ struct DemoUser {
 
 const QList<DemoUser>& users();
 
-std::unique_ptr<SqlCipherEngine> create(const QString& folder, int projects);
+// Builds the demo at the location (a new file, or an empty server database); all or nothing.
+std::unique_ptr<Engine> create(const DatabaseLocation& location, int projects);
 
 } // namespace DemoData

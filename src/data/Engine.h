@@ -15,7 +15,13 @@ using Params = QHash<QString, QVariant>;
 // What the data layer needs of a database engine. Every failure throws DbError.
 class Engine {
 public:
+    // The SQL an engine speaks beyond the part every query of the program is written in: schema
+    // scripts, the schema version and the integrity check differ between them.
+    enum class Dialect { SQLite, PostgreSQL };
+
     virtual ~Engine() = default;
+
+    virtual Dialect dialect() const = 0;
 
     virtual ResultTable select(const QString& sql, const Params& params) = 0;
     virtual int execute(const QString& sql, const Params& params) = 0; // rows changed

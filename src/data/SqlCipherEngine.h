@@ -21,6 +21,8 @@ public:
     static std::unique_ptr<SqlCipherEngine> open(const QString& path, const QByteArray& key, OpenMode mode);
     ~SqlCipherEngine() override;
 
+    Dialect dialect() const override { return Dialect::SQLite; }
+
     ResultTable select(const QString& sql, const Params& params) override;
     int execute(const QString& sql, const Params& params) override;
     void executeScript(const QString& sql) override;

@@ -38,7 +38,10 @@ QString TDataModule3::reportSql() {
         inner << QStringLiteral("proekt.%1 AS %2").arg(column, quoted(column == "nam" ? "proekt.nam" : column));
     const QStringList first = Criteria::expertColumns(1), second = Criteria::expertColumns(2);
     for (qsizetype k = 0; k < first.size(); ++k)
-        inner << QStringLiteral("(proekt.%1+proekt.%2)/2.0 AS p%3").arg(first[k], second[k]).arg(k + 1);
+        // A real division on both engines; "2.0" would make the server compute in its slow numeric type.
+        inner << QStringLiteral("(proekt.%1+proekt.%2)/CAST(2 AS DOUBLE PRECISION) AS p%3")
+                     .arg(first[k], second[k])
+                     .arg(k + 1);
     QStringList tutorMarks;
     for (const QString& column : Criteria::tutorColumns())
         tutorMarks << "proekt." + column;
@@ -61,9 +64,10 @@ QString TDataModule3::reportSql() {
           << "\"Выражение1\""
           << "\"Выражение2\"";
 
+    // Every nested select is named: the server requires it of a select in FROM.
     return "SELECT " + outer.join(", ") +
            "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-           inner.join(", ") + "\n" + projectJoin + ")))";
+           inner.join(", ") + "\n" + projectJoin + ") AS marks) AS sums) AS totals";
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)

@@ -18,8 +18,13 @@ QString userMessage(const DbError& error) {
                                   "копии или обратитесь к администратору.");
         break;
     case DbError::Kind::UnknownSchema:
-        sentence = QStringLiteral("Файл spr.res создан другой версией программы, работать с ним нельзя. Установите "
-                                  "версию программы, которая его создала, или обратитесь к администратору.");
+        sentence = error.server().isEmpty()
+                       ? QStringLiteral("Файл spr.res создан другой версией программы, работать с ним нельзя. "
+                                        "Установите версию программы, которая его создала, или обратитесь к "
+                                        "администратору.")
+                       : QStringLiteral("База данных на сервере (%1) не подготовлена для программы или создана для "
+                                        "другой её версии, работать с ней нельзя. Обратитесь к администратору.")
+                             .arg(error.server());
         break;
     case DbError::Kind::Damaged:
         sentence = QStringLiteral("Файл базы данных spr.res повреждён: в нём недостаёт данных программы. Восстановите "
@@ -50,6 +55,20 @@ QString userMessage(const DbError& error) {
         break;
     case DbError::Kind::InputRefused:
         return error.engineText(); // the program's own sentence, nothing of the engine's
+    case DbError::Kind::ServerUnreachable:
+        sentence = QStringLiteral("Не удалось подключиться к серверу базы данных (%1): сервер не отвечает, "
+                                  "или на нём нет такой базы данных или такого пользователя. Проверьте адрес "
+                                  "сервера в ocenki.ini или в параметре --server.")
+                       .arg(error.server());
+        break;
+    case DbError::Kind::WrongCredentials:
+        sentence = QStringLiteral("Сервер базы данных (%1) не принял имя пользователя или пароль.").arg(error.server());
+        break;
+    case DbError::Kind::ConnectionLost:
+        sentence = QStringLiteral("Связь с сервером базы данных (%1) прервалась. Действие не выполнено, ничего не "
+                                  "сохранено. Повторите его: программа подключится к серверу заново.")
+                       .arg(error.server());
+        break;
     case DbError::Kind::General:
         sentence = QStringLiteral("Ошибка базы данных. Действие не выполнено до конца.");
         break;

@@ -1,11 +1,13 @@
 #include "GuiTestCase.h"
 
 #include "GuiDriver.h"
+#include "TestServer.h"
 #include "widgets/MessageBox.h"
 
 #include <QTest>
 
 void GuiTestCase::initTestCase() {
+    SKIP_UNLESS_TEST_SERVER_READY();
     GuiDriver::initTestApplication();
 }
 

@@ -1,19 +1,66 @@
 #include "TestDatabase.h"
 
+#include "TestServer.h"
+#include "app/DatabaseSettings.h"
 #include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
+#include "data/PostgresDialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 TestDatabase::TestDatabase(Content content) : previousDir_(QDir::currentPath()) {
-    engine_ = content == Content::SchemaOnly ? DatabaseCreator::createEmpty(dir_.path())
-                                             : DatabaseCreator::create(dir_.path(), "Администратор", "admin");
+    if (TestServer::requested()) {
+        serverDatabase_ = TestServer::createDatabase();
+        location_ = DatabaseLocation::server(TestServer::conninfo(serverDatabase_));
+        QFile ini(QDir(dir_.path()).filePath(QStringLiteral("ocenki.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[database]\nserver=" + location_.conninfo.toUtf8() + "\n");
+    } else {
+        location_ = DatabaseLocation::file(dir_.path());
+    }
+    engine_ = content == Content::SchemaOnly ? DatabaseCreator::createEmpty(location_)
+                                             : DatabaseCreator::create(location_, "Администратор", "admin");
     QDir::setCurrent(dir_.path());
 }
 
 TestDatabase::~TestDatabase() {
     engine_.reset();
     QDir::setCurrent(previousDir_);
+    if (!serverDatabase_.isEmpty())
+        TestServer::dropDatabase(serverDatabase_);
+}
+
+std::unique_ptr<Engine> openProgramDatabase() {
+    return openDatabase(DatabaseSettings::read({QCoreApplication::applicationFilePath()}));
+}
+
+void TestDatabase::withoutReferenceChecks(const std::function<void()>& arrange) {
+    const QString off = onServer() ? "SET session_replication_role = replica" : "PRAGMA foreign_keys=OFF";
+    const QString on = onServer() ? "SET session_replication_role = DEFAULT" : "PRAGMA foreign_keys=ON";
+    engine_->executeScript(off);
+    try {
+        arrange();
+    } catch (...) {
+        engine_->executeScript(on);
+        throw;
+    }
+    engine_->executeScript(on);
+}
+
+void TestDatabase::runSchemaScript(const QString& sqliteScript) {
+    engine_->executeScript(onServer() ? PostgresDialect::schemaScript(sqliteScript) : sqliteScript);
+}
+
+std::unique_ptr<Engine> TestDatabase::connect() const {
+    return openDatabase(location_);
+}
+
+void TestDatabase::holdWriteLock(const QString& table) {
+    engine_->begin(); // the file's transaction holds the file for writing from its start
+    if (onServer())
+        engine_->executeScript(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
 }
 
 qint64 TestDatabase::addUser(const QString& fio, const QVariant& password, bool tutor, bool expert, bool head,

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "data/SqlCipherEngine.h"
+#include "data/DatabaseLocation.h"
+#include "data/Engine.h"
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
-// A temporary working directory holding a fresh spr.res built by the admin tool's code; the
-// process changes into it for the fixture's life. `engine()` is a second connection of the
-// test's own, for arranging rows and checking what the program stored.
+// The database of the working directory, opened as the program finds it: spr.res there, or the
+// server that ocenki.ini there names.
+std::unique_ptr<Engine> openProgramDatabase();
+
+// A temporary working directory and a fresh database built by the admin tool's code; the process
+// changes into that directory for the fixture's life. In the file variant of a suite the database
+// is spr.res there; in the server variant (TestServer::requested()) it is a new database on the
+// test server, and an ocenki.ini in the directory points the program at it, as an administrator
+// would. `engine()` is a second connection of the test's own, for arranging rows and checking what
+// the program stored.
 class TestDatabase {
 public:
     enum class Content { SchemaOnly, Reference };
@@ -17,6 +26,10 @@ public:
 
     QString folder() const { return dir_.path(); }
     Engine& engine() { return *engine_; }
+    const DatabaseLocation& location() const { return location_; }
+    bool onServer() const { return location_.isServer(); }
+    // Another connection to the same database, opened as the program opens it.
+    std::unique_ptr<Engine> connect() const;
 
     qint64 addUser(const QString& fio, const QVariant& password, bool tutor = false, bool expert = false,
                    bool head = false, bool admin = false, const QString& position = QString());
@@ -32,10 +45,25 @@ public:
     void setTutorMarks(qint64 project, const QList<int>& marks);
     void setExpertMarks(qint64 project, int set, qint64 expert, const QList<int>& marks);
 
+    // Begins a transaction of the test's connection that keeps every other client from writing to
+    // `table` until it ends (engine().rollback()): the file's engine locks the file for a write,
+    // the server the table.
+    void holdWriteLock(const QString& table);
+
+    // Sets rows aside the references would refuse (a reference to a row that does not exist) while
+    // `arrange` runs: the file's engine stops checking references, the server too for this connection.
+    void withoutReferenceChecks(const std::function<void()>& arrange);
+
+    // Runs a script written as the file's schema scripts are (PRAGMA user_version = N included), in
+    // the engine's own dialect.
+    void runSchemaScript(const QString& sqliteScript);
+
     QVariant scalar(const QString& sql, const Params& params = {});
 
 private:
     QTemporaryDir dir_;
     QString previousDir_;
-    std::unique_ptr<SqlCipherEngine> engine_;
+    DatabaseLocation location_;
+    QString serverDatabase_;
+    std::unique_ptr<Engine> engine_;
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Engine.h"
+#include "PostgresDialect.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+// The engine over one connection to a PostgreSQL server (libpq). Queries are the program's own,
+// turned into the server's SQL by PostgresDialect; results are stored by type as the file's
+// engine stores them (integers, reals, texts, nulls), so lists, sorts, filters and the export
+// behave the same.
+//
+// A broken connection fails the statement that meets it (ConnectionLost; the server rolls back
+// whatever that transaction had done); the next call outside a transaction connects anew.
+class PostgresEngine : public Engine {
+public:
+    // Connects; throws DbError (ServerUnreachable, WrongCredentials) naming the server.
+    static std::unique_ptr<PostgresEngine> open(const QString& conninfo);
+    ~PostgresEngine() override;
+
+    Dialect dialect() const override { return Dialect::PostgreSQL; }
+    ResultTable select(const QString& sql, const Params& params) override;
+    int execute(const QString& sql, const Params& params) override;
+    void executeScript(const QString& sql) override;
+    qint64 lastInsertId() const override { return lastInsertId_; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    void setBusyTimeout(int milliseconds) override;
+    int busyTimeout() const override { return busyTimeoutMs_; }
+
+    // The server as the user may name it: host, port and database, never the password.
+    const QString& server() const { return server_; }
+    pg_conn* handle() const { return conn_; }
+
+    // The longest wait for another client's lock before a statement fails as Busy.
+    static constexpr int defaultBusyTimeoutMs = 5000;
+    // An answer slower than this is shown as a wait (the busy cursor): the server does not tell a
+    // wait for a lock from work, and either is a wait for the user.
+    static constexpr int waitShownAfterMs = 20;
+
+    // The server named by a connection string without connecting: its host, port and database.
+    static QString describe(const QString& conninfo);
+
+private:
+    struct ResultDeleter {
+        void operator()(pg_result* result) const;
+    };
+    using Result = std::unique_ptr<pg_result, ResultDeleter>;
+
+    PostgresEngine(pg_conn* conn, QByteArray conninfo);
+    void configureSession();
+    void ensureConnected();
+    const PostgresDialect::Statement& translated(const QString& sql);
+    Result run(const QString& sql, const Params& params);
+    Result runScript(const QByteArray& sql);
+    Result awaitResults();
+    [[noreturn]] void fail(pg_result* result) const;
+    [[noreturn]] void failConnection() const;
+
+    pg_conn* conn_;
+    QByteArray conninfo_;
+    QString server_;
+    QHash<QString, PostgresDialect::Statement> statements_;
+    int busyTimeoutMs_ = defaultBusyTimeoutMs;
+    qint64 lastInsertId_ = 0;
+    bool transactionOpen_ = false;
+};

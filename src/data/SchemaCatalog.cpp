@@ -1,0 +1,134 @@
+#include "SchemaCatalog.h"
+
+#include "DatabaseFile.h"
+#include "SqlCipherEngine.h"
+
+#include <QRegularExpression>
+
+namespace SchemaCatalog {
+
+namespace {
+
+QString cell(const ResultTable& table, int row, const char* column) {
+    return table.columns[static_cast<size_t>(table.columnIndex(QString::fromLatin1(column)))].text(row);
+}
+
+QString columnLine(const QString& table, const QString& name, const QString& type, bool key, bool generated,
+                   bool notNull, const QString& defaultValue) {
+    QString line = QStringLiteral("column %1.%2 %3").arg(table, name, type.toLower());
+    if (key)
+        line += generated ? QStringLiteral(" key generated") : QStringLiteral(" key");
+    else if (notNull)
+        line += QStringLiteral(" not null");
+    if (!defaultValue.isEmpty() && !generated)
+        line += QStringLiteral(" default ") + defaultValue;
+    return line;
+}
+
+QStringList describeFile(Engine& engine) {
+    QStringList lines;
+    const ResultTable tables = engine.select(
+        "SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {});
+    static const QRegularExpression checkClause(QStringLiteral("\\bCHECK\\s*\\("),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (int t = 0; t < tables.rowCount; ++t) {
+        const QString table = cell(tables, t, "name");
+        const QString sql = cell(tables, t, "sql");
+        const ResultTable columns = engine.select(QStringLiteral("PRAGMA table_info(%1)").arg(table), {});
+        for (int c = 0; c < columns.rowCount; ++c) {
+            const bool key = cell(columns, c, "pk") != QLatin1String("0");
+            lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"), key,
+                                key && sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive),
+                                cell(columns, c, "notnull") == QLatin1String("1"), cell(columns, c, "dflt_value"));
+        }
+        const ResultTable references = engine.select(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), {});
+        QStringList referenceLines;
+        for (int r = 0; r < references.rowCount; ++r)
+            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
+                                  .arg(table, cell(references, r, "from"), cell(references, r, "table"),
+                                       cell(references, r, "to"));
+        referenceLines.sort();
+        lines << referenceLines;
+        lines << QStringLiteral("checks %1 %2").arg(table).arg(sql.count(checkClause));
+    }
+    const ResultTable indexes = engine.select(
+        "SELECT name, tbl_name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name", {});
+    for (int i = 0; i < indexes.rowCount; ++i) {
+        const ResultTable info =
+            engine.select(QStringLiteral("PRAGMA index_info(%1)").arg(cell(indexes, i, "name")), {});
+        QStringList columns;
+        for (int c = 0; c < info.rowCount; ++c)
+            columns << cell(info, c, "name");
+        lines << QStringLiteral("index %1 on %2(%3)")
+                     .arg(cell(indexes, i, "name"), cell(indexes, i, "tbl_name"), columns.join(QLatin1Char(',')));
+    }
+    return lines;
+}
+
+QStringList describeServer(Engine& engine) {
+    QStringList lines;
+    const ResultTable tables =
+        engine.select("SELECT c.relname AS name FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                      "AND c.relkind = 'r' AND c.relname <> 'schema_version' ORDER BY c.relname COLLATE \"C\"",
+                      {});
+    for (int t = 0; t < tables.rowCount; ++t) {
+        const QString table = cell(tables, t, "name");
+        const Params of{{"t", table}};
+        const ResultTable columns = engine.select(
+            "SELECT a.attname AS name, format_type(a.atttypid, a.atttypmod) AS type, a.attnotnull AS notnull, "
+            "pg_get_expr(d.adbin, d.adrelid) AS dflt, a.attidentity <> '' AS generated, "
+            "EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'p' "
+            "AND a.attnum = ANY (k.conkey)) AS pk "
+            "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+            "WHERE a.attrelid = (:t)::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+            of);
+        for (int c = 0; c < columns.rowCount; ++c)
+            lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"),
+                                cell(columns, c, "pk") == "1", cell(columns, c, "generated") == "1",
+                                cell(columns, c, "notnull") == "1", cell(columns, c, "dflt"));
+        const ResultTable references = engine.select(
+            "SELECT a.attname AS from_column, r.relname AS to_table, ra.attname AS to_column "
+            "FROM pg_constraint k JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
+            "JOIN pg_class r ON r.oid = k.confrelid "
+            "JOIN pg_attribute ra ON ra.attrelid = k.confrelid AND ra.attnum = k.confkey[1] "
+            "WHERE k.conrelid = (:t)::regclass AND k.contype = 'f' ORDER BY k.oid",
+            of);
+        QStringList referenceLines;
+        for (int r = 0; r < references.rowCount; ++r)
+            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
+                                  .arg(table, cell(references, r, "from_column"), cell(references, r, "to_table"),
+                                       cell(references, r, "to_column"));
+        referenceLines.sort();
+        lines << referenceLines;
+        const ResultTable checks = engine.select(
+            "SELECT count(*) AS n FROM pg_constraint WHERE conrelid = (:t)::regclass AND contype = 'c'", of);
+        lines << QStringLiteral("checks %1 %2").arg(table, cell(checks, 0, "n"));
+    }
+    const ResultTable indexes = engine.select(
+        "SELECT i.relname AS name, t.relname AS tbl_name, "
+        "(SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(x.indkey) WITH ORDINALITY AS k(attnum, n) "
+        "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum) AS columns "
+        "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+        "WHERE t.relnamespace = current_schema()::regnamespace AND NOT x.indisprimary "
+        "ORDER BY i.relname COLLATE \"C\"",
+        {});
+    for (int i = 0; i < indexes.rowCount; ++i)
+        lines << QStringLiteral("index %1 on %2(%3)")
+                     .arg(cell(indexes, i, "name"), cell(indexes, i, "tbl_name"), cell(indexes, i, "columns"));
+    return lines;
+}
+
+} // namespace
+
+QStringList describe(Engine& engine) {
+    return engine.dialect() == Engine::Dialect::PostgreSQL ? describeServer(engine) : describeFile(engine);
+}
+
+QStringList expected() {
+    auto memory = SqlCipherEngine::open(QStringLiteral(":memory:"), DatabaseFile::password,
+                                        SqlCipherEngine::OpenMode::CreateFile);
+    memory->executeScript(DatabaseFile::schemaSql());
+    return describe(*memory);
+}
+
+} // namespace SchemaCatalog
