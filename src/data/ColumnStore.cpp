@@ -1,36 +1,39 @@
 #include "ColumnStore.h"
 
+#include <QHashFunctions>
+
 void ColumnStore::appendNull() {
-    nulls_.push_back(true);
     switch (kind_) {
     case Kind::Empty:
         break;
     case Kind::Integer:
-        ints_.push_back(0);
+        ints_.push(0);
         break;
     case Kind::Real:
         reals_.push_back(0);
         break;
     case Kind::Text:
-        ends_.push_back(static_cast<quint32>(chars_.size()));
+        ints_.push(intern(QStringView()));
         break;
     }
+    nulls_.push_back(true);
 }
 
 void ColumnStore::appendInteger(qint64 value) {
     if (kind_ == Kind::Empty) {
         kind_ = Kind::Integer;
-        ints_.assign(nulls_.size(), 0);
+        for (size_t i = 0; i < nulls_.size(); ++i)
+            ints_.push(0);
     }
     switch (kind_) {
     case Kind::Integer:
-        ints_.push_back(value);
+        ints_.push(value);
         break;
     case Kind::Real:
         reals_.push_back(static_cast<double>(value));
         break;
     case Kind::Text:
-        appendTextPiece(QString::number(value));
+        ints_.push(intern(QString::number(value)));
         break;
     case Kind::Empty:
         break;
@@ -48,46 +51,86 @@ void ColumnStore::appendReal(double value) {
     if (kind_ == Kind::Real)
         reals_.push_back(value);
     else
-        appendTextPiece(QString::number(value, 'g', 17));
+        ints_.push(intern(QString::number(value, 'g', 17)));
     nulls_.push_back(false);
 }
 
 void ColumnStore::appendText(QStringView value) {
     if (kind_ != Kind::Text)
         becomeText();
-    appendTextPiece(value);
+    ints_.push(intern(value));
     nulls_.push_back(false);
 }
 
-void ColumnStore::appendTextPiece(QStringView value) {
-    chars_.append(value);
-    ends_.push_back(static_cast<quint32>(chars_.size()));
-}
-
 void ColumnStore::becomeReal() {
-    reals_.assign(ints_.begin(), ints_.end());
+    reals_.reserve(nulls_.size());
+    for (size_t i = 0; i < ints_.size(); ++i)
+        reals_.push_back(static_cast<double>(ints_.at(i)));
     ints_.clear();
-    ints_.shrink_to_fit();
     kind_ = Kind::Real;
 }
 
 void ColumnStore::becomeText() {
     const size_t rows = nulls_.size();
     const Kind old = kind_;
-    std::vector<qint64> ints;
+    PackedIntegers ints;
+    std::swap(ints, ints_);
     std::vector<double> reals;
-    ints.swap(ints_);
     reals.swap(reals_);
     kind_ = Kind::Text;
-    ends_.reserve(rows);
     for (size_t i = 0; i < rows; ++i) {
         if (nulls_[i] || old == Kind::Empty)
-            appendTextPiece(QStringView());
+            ints_.push(intern(QStringView()));
         else if (old == Kind::Integer)
-            appendTextPiece(QString::number(ints[i]));
+            ints_.push(intern(QString::number(ints.at(i))));
         else
-            appendTextPiece(QString::number(reals[i], 'g', 17));
+            ints_.push(intern(QString::number(reals[i], 'g', 17)));
     }
+}
+
+QStringView ColumnStore::distinctText(int code) const {
+    const auto k = static_cast<size_t>(code);
+    const quint32 begin = k == 0 ? 0 : ends_[k - 1];
+    return QStringView(chars_).mid(begin, ends_[k] - begin);
+}
+
+int ColumnStore::intern(QStringView text) {
+    if (slots_.empty())
+        slots_.assign(16, 0);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = qHash(text) & mask;; i = (i + 1) & mask) {
+        const quint32 slot = slots_[i];
+        if (slot == 0) {
+            const auto code = static_cast<quint32>(ends_.size());
+            chars_.append(text);
+            ends_.push_back(static_cast<quint32>(chars_.size()));
+            slots_[i] = code + 1;
+            if (ends_.size() * 2 > slots_.size())
+                rehash(slots_.size() * 2);
+            return static_cast<int>(code);
+        }
+        if (distinctText(static_cast<int>(slot - 1)) == text)
+            return static_cast<int>(slot - 1);
+    }
+}
+
+void ColumnStore::rehash(size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t code = 0; code < ends_.size(); ++code) {
+        size_t i = qHash(distinctText(static_cast<int>(code))) & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = static_cast<quint32>(code + 1);
+    }
+}
+
+void ColumnStore::shrinkToFit() {
+    nulls_.shrink_to_fit();
+    ints_.shrinkToFit();
+    reals_.shrink_to_fit();
+    chars_.squeeze();
+    ends_.shrink_to_fit();
 }
 
 QVariant ColumnStore::value(int row) const {
@@ -96,7 +139,7 @@ QVariant ColumnStore::value(int row) const {
         return {};
     switch (kind_) {
     case Kind::Integer:
-        return QVariant(ints_[r]);
+        return QVariant(ints_.at(r));
     case Kind::Real:
         return QVariant(reals_[r]);
     case Kind::Text:
@@ -108,9 +151,7 @@ QVariant ColumnStore::value(int row) const {
 }
 
 QStringView ColumnStore::textView(int row) const {
-    const auto r = static_cast<size_t>(row);
-    const quint32 begin = r == 0 ? 0 : ends_[r - 1];
-    return QStringView(chars_).mid(begin, ends_[r] - begin);
+    return distinctText(code(row));
 }
 
 QString ColumnStore::text(int row) const {
@@ -119,7 +160,7 @@ QString ColumnStore::text(int row) const {
         return {};
     switch (kind_) {
     case Kind::Integer:
-        return QString::number(ints_[r]);
+        return QString::number(ints_.at(r));
     case Kind::Real:
         return QString::number(reals_[r], 'g', 17);
     case Kind::Text:
@@ -135,7 +176,7 @@ double ColumnStore::number(int row) const {
     if (nulls_[r])
         return 0;
     if (kind_ == Kind::Integer)
-        return static_cast<double>(ints_[r]);
+        return static_cast<double>(ints_.at(r));
     if (kind_ == Kind::Real)
         return reals_[r];
     return 0;

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "PackedIntegers.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <cstdint>
 #include <vector>
 
-// One result column of a fetched select, stored by type: integers, reals or texts packed
-// into one buffer, plus a null mark per row. A 100 000-row report stays small this way,
-// where a QVariant per cell would not.
+// One result column of a fetched select, stored by type, plus a null mark per row. Integers take
+// the fewest bytes that hold them; reals are doubles; a text column keeps each distinct text once
+// (names of tutors, subjects, years repeat over thousands of rows) and gives every row the code of
+// its text. A 100 000-row report stays small this way, where a QVariant per cell would not.
 class ColumnStore {
 public:
     enum class Kind : std::uint8_t { Empty, Integer, Real, Text };
@@ -24,19 +27,29 @@ public:
 
     QVariant value(int row) const;       // null QVariant for a null cell
     QString text(int row) const;         // "" for a null cell; numbers in C locale
-    QStringView textView(int row) const; // only for a Text column
+    QStringView textView(int row) const; // only for a Text column; "" for a null cell
     double number(int row) const;        // 0 for a null cell or a text column
-    qint64 integer(int row) const { return ints_[static_cast<size_t>(row)]; }
+    qint64 integer(int row) const { return ints_.at(static_cast<size_t>(row)); } // only for an Integer column
+
+    // A text column's distinct texts: every row refers to one by its code (a null row to "").
+    int distinctCount() const { return static_cast<int>(ends_.size()); }
+    int code(int row) const { return static_cast<int>(ints_.at(static_cast<size_t>(row))); }
+    QStringView distinctText(int code) const;
+
+    // Gives back what the fetch reserved beyond the rows; the column can still grow afterwards.
+    void shrinkToFit();
 
 private:
     void becomeText();
     void becomeReal();
-    void appendTextPiece(QStringView value);
+    int intern(QStringView text);
+    void rehash(size_t slotCount);
 
     Kind kind_ = Kind::Empty;
     std::vector<bool> nulls_;
-    std::vector<qint64> ints_;
+    PackedIntegers ints_; // Integer: the values; Text: the codes
     std::vector<double> reals_;
-    QString chars_;             // all texts one after the other
-    std::vector<quint32> ends_; // text of row i is chars_[ends_[i-1], ends_[i])
+    QString chars_;              // Text: the distinct texts one after the other
+    std::vector<quint32> ends_;  // distinct text k is chars_[ends_[k-1], ends_[k])
+    std::vector<quint32> slots_; // open hash of the distinct texts: code + 1, 0 for a free slot
 };
