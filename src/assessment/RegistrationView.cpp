@@ -159,8 +159,12 @@ void RegistrationView::sBitBtn5Click() {
                                      {QStringLiteral("p5"), sDBLookupComboBox2->keyValue()},
                                      {QStringLiteral("p6"), sDBLookupComboBox3->keyValue()},
                                      {QStringLiteral("p7"), sDBLookupComboBox4->keyValue()}});
+        const QVariant project = dataModule_.engine().lastInsertId();
         sMemo1->clear();
-        if (refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery8, QStringLiteral("Проект зарегистрирован.")))
+        // The overview takes the new project alone when nobody else has changed the database since
+        // it was read; otherwise it is read again whole.
+        if (refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery8, QStringLiteral("Проект зарегистрирован."),
+                              project))
             MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
     });
 }

@@ -24,13 +24,25 @@ template <typename Change> void Dataset::resetRows(Change change) {
 }
 
 void Dataset::open() {
-    // The select runs first: when it fails, nothing of the dataset has changed.
-    ResultTable table = engine_.select(sql_, params_);
+    // The select runs first: when it fails, nothing of the dataset has changed. Where the database
+    // stands is taken before it, so that a change made while it runs shows as a change later.
+    const ChangeMark mark = engine_.changeMark();
+    install(engine_.select(sql_, params_), mark);
+}
+
+void Dataset::openWith(ResultTable table, const ChangeMark& mark) {
+    install(std::move(table), mark);
+}
+
+void Dataset::install(ResultTable table, const ChangeMark& mark) {
     resetRows([&] {
         table_ = std::move(table);
         columnByName_.clear();
         for (int c = 0; c < table_.names.size(); ++c)
             columnByName_.insert(table_.names[c], c);
+        textRanks_.assign(table_.columns.size(), {});
+        markAtRead_ = mark;
+        paramsChanged_ = false;
         open_ = true;
         pendingRow_ = -1;
         pendingValues_.clear();
@@ -46,6 +58,8 @@ void Dataset::close() {
     resetRows([&] {
         open_ = false;
         table_ = ResultTable();
+        textRanks_.clear();
+        markAtRead_ = ChangeMark();
         columnByName_.clear();
         visible_.clear();
         postedValues_.clear();
@@ -69,6 +83,66 @@ void Dataset::requery() {
         throw;
     }
     open();
+}
+
+bool Dataset::isUnchangedSinceRead() {
+    return open_ && !paramsChanged_ && markAtRead_.isValid() && engine_.changeMark() == markAtRead_;
+}
+
+bool Dataset::requeryIfChanged() {
+    if (pendingRow_ >= 0 || !isUnchangedSinceRead()) {
+        requery();
+        return true;
+    }
+    first();
+    return false;
+}
+
+bool Dataset::addInsertedRow(const QVariant& key) {
+    if (!open_ || rowSql_.isEmpty() || paramsChanged_ || pendingRow_ >= 0 || !markAtRead_.isValid())
+        return false;
+    const ChangeMark now = engine_.changeMark();
+    if (now.others != markAtRead_.others || now.own != markAtRead_.own + 1)
+        return false;
+    Params params = params_;
+    params.insert(QStringLiteral("key"), key);
+    const ResultTable rows = engine_.select(rowSql_, params);
+    if (rows.names != table_.names)
+        return false;
+    resetRows([&] {
+        const int firstNew = table_.rowCount;
+        for (int r = 0; r < rows.rowCount; ++r) {
+            for (size_t c = 0; c < rows.columns.size(); ++c) {
+                const ColumnStore& from = rows.columns[c];
+                ColumnStore& to = table_.columns[c];
+                if (from.isNull(r))
+                    to.appendNull();
+                else if (from.kind() == ColumnStore::Kind::Integer)
+                    to.appendInteger(from.integer(r));
+                else if (from.kind() == ColumnStore::Kind::Real)
+                    to.appendReal(from.number(r));
+                else
+                    to.appendText(from.textView(r));
+            }
+            ++table_.rowCount;
+        }
+        std::vector<ClauseTest> tests = filtered_ ? clauseTests() : std::vector<ClauseTest>();
+        const int column = sortField_.isEmpty() ? -1 : columnIndex(sortField_);
+        for (int fetched = firstNew; fetched < table_.rowCount; ++fetched) {
+            if (filtered_ && !passes(fetched, tests))
+                continue;
+            auto at = visible_.end();
+            if (column >= 0)
+                at = std::upper_bound(visible_.begin(), visible_.end(), fetched,
+                                      [&](int a, int b) { return sortsBefore(a, b, column); });
+            visible_.insert(at, fetched);
+        }
+        // The rows now show the database as it stood after the insert.
+        markAtRead_ = now;
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
+    return true;
 }
 
 int Dataset::columnIndex(const QString& field) const {
@@ -236,47 +310,114 @@ void Dataset::setFiltered(bool on) {
     Q_EMIT currentRowChanged(current_);
 }
 
+// One clause of the filter over one column. A text column is tested once per distinct text, not
+// once per row: the answers are kept by the text's code.
+struct Dataset::ClauseTest {
+    const DatasetFilter::Clause* clause;
+    int column;
+    const ColumnStore* store;
+    std::vector<signed char> answers; // per distinct text: -1 not yet tested, 0 no, 1 yes
+};
+
+std::vector<Dataset::ClauseTest> Dataset::clauseTests() const {
+    std::vector<ClauseTest> tests;
+    for (const DatasetFilter::Clause& clause : filter_.clauses()) {
+        const int column = checkedColumn(clause.field);
+        const ColumnStore* store = &table_.columns[static_cast<size_t>(column)];
+        const size_t distinct =
+            store->kind() == ColumnStore::Kind::Text ? static_cast<size_t>(store->distinctCount()) : 0;
+        tests.push_back({&clause, column, store, std::vector<signed char>(distinct, -1)});
+    }
+    // A number is compared faster than a text is searched: the numbers narrow the rows first.
+    std::stable_partition(tests.begin(), tests.end(), [](const ClauseTest& test) {
+        return test.clause->kind == DatasetFilter::Clause::Kind::Equals;
+    });
+    return tests;
+}
+
+bool Dataset::passes(int fetched, std::vector<ClauseTest>& tests) const {
+    const bool edited = isEdited(fetched);
+    for (ClauseTest& test : tests) {
+        const DatasetFilter::Clause& clause = *test.clause;
+        const bool contains = clause.kind == DatasetFilter::Clause::Kind::Contains;
+        const auto answer = [&](QStringView text) {
+            return contains ? text.contains(clause.text, Qt::CaseInsensitive) : text.toDouble() == clause.number;
+        };
+        bool pass = false;
+        if (edited) {
+            const QVariant v = cell(fetched, test.column);
+            if (v.isNull())
+                return false;
+            pass = contains ? answer(v.toString()) : v.toDouble() == clause.number;
+        } else if (test.store->isNull(fetched)) {
+            return false;
+        } else if (test.store->kind() == ColumnStore::Kind::Text) {
+            const int code = test.store->code(fetched);
+            signed char& known = test.answers[static_cast<size_t>(code)];
+            if (known < 0)
+                known = answer(test.store->distinctText(code)) ? 1 : 0;
+            pass = known == 1;
+        } else {
+            pass = contains ? answer(test.store->text(fetched)) : test.store->number(fetched) == clause.number;
+        }
+        if (!pass)
+            return false;
+    }
+    return true;
+}
+
 void Dataset::rebuildVisible() {
     const int rows = table_.rowCount;
     visible_.clear();
     visible_.reserve(static_cast<size_t>(rows));
     if (filtered_ && !filter_.isEmpty()) {
-        struct Test {
-            const ColumnStore* store;
-            int column;
-            const DatasetFilter::Clause* clause;
-        };
-        std::vector<Test> tests;
-        for (const DatasetFilter::Clause& clause : filter_.clauses()) {
-            const int column = checkedColumn(clause.field);
-            tests.push_back({&table_.columns[static_cast<size_t>(column)], column, &clause});
-        }
-        const bool edited = pendingRow_ >= 0 || !postedValues_.isEmpty();
-        for (int row = 0; row < rows; ++row) {
-            bool pass = true;
-            for (const Test& test : tests) {
-                if (test.store->isNull(row) && !edited) {
-                    pass = false;
-                } else if (test.clause->kind == DatasetFilter::Clause::Kind::Contains) {
-                    if (test.store->kind() == ColumnStore::Kind::Text && !edited)
-                        pass = test.store->textView(row).contains(test.clause->text, Qt::CaseInsensitive);
-                    else
-                        pass = cellText(row, test.column).contains(test.clause->text, Qt::CaseInsensitive);
-                } else {
-                    const QVariant v = cell(row, test.column);
-                    pass = !v.isNull() && v.toDouble() == test.clause->number;
-                }
-                if (!pass)
-                    break;
-            }
-            if (pass)
+        std::vector<ClauseTest> tests = clauseTests();
+        for (int row = 0; row < rows; ++row)
+            if (passes(row, tests))
                 visible_.push_back(row);
-        }
     } else {
         for (int row = 0; row < rows; ++row)
             visible_.push_back(row);
     }
+    sortVisible();
+}
 
+const std::vector<quint32>& Dataset::textRanks(int column) const {
+    const ColumnStore& store = table_.columns[static_cast<size_t>(column)];
+    std::vector<quint32>& ranks = textRanks_[static_cast<size_t>(column)];
+    const auto distinct = static_cast<size_t>(store.distinctCount());
+    if (ranks.size() == distinct)
+        return ranks;
+    // Sort keys made once per text rather than folding on every comparison; texts equal under the
+    // order keep a fixed place by their exact text.
+    std::vector<QByteArray> keys(distinct);
+    for (size_t k = 0; k < distinct; ++k)
+        keys[k] = RussianOrder::key(store.distinctText(static_cast<int>(k)));
+    std::vector<quint32> order(distinct);
+    for (size_t k = 0; k < distinct; ++k)
+        order[k] = static_cast<quint32>(k);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0
+                          : RussianOrder::compare(store.distinctText(static_cast<int>(a)),
+                                                  store.distinctText(static_cast<int>(b))) < 0;
+    });
+    ranks.assign(distinct, 0);
+    for (size_t place = 0; place < distinct; ++place)
+        ranks[order[place]] = static_cast<quint32>(place);
+    return ranks;
+}
+
+bool Dataset::sortsBefore(int fetchedA, int fetchedB, int column) const {
+    const QVariant a = cell(fetchedA, column), b = cell(fetchedB, column);
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (table_.columns[static_cast<size_t>(column)].kind() != ColumnStore::Kind::Text)
+        return a.toDouble() < b.toDouble();
+    return RussianOrder::compare(a.toString(), b.toString()) < 0;
+}
+
+void Dataset::sortVisible() {
     if (sortField_.isEmpty())
         return;
     const int column = columnIndex(sortField_);
@@ -284,32 +425,25 @@ void Dataset::rebuildVisible() {
         return;
     const ColumnStore& store = table_.columns[static_cast<size_t>(column)];
     const bool edited = pendingRow_ >= 0 || !postedValues_.isEmpty();
-    if (store.kind() == ColumnStore::Kind::Text || edited) {
-        // Compare folded keys made once, rather than folding on every comparison; names equal
-        // under folding keep a fixed order by their exact text.
-        std::vector<QByteArray> keys(static_cast<size_t>(rows));
-        std::vector<QString> texts(static_cast<size_t>(rows));
-        std::vector<char> nulls(static_cast<size_t>(rows), 0);
-        for (int row : visible_) {
-            const QVariant v = edited ? cell(row, column) : QVariant();
-            if (edited ? v.isNull() : store.isNull(row)) {
-                nulls[static_cast<size_t>(row)] = 1;
-            } else {
-                QString& text = texts[static_cast<size_t>(row)];
-                text = edited ? v.toString() : store.textView(row).toString();
-                keys[static_cast<size_t>(row)] = RussianOrder::key(text);
-            }
-        }
-        const bool numeric = store.kind() != ColumnStore::Kind::Text;
-        std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
-            const auto ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
-            if (nulls[ua] || nulls[ub])
-                return nulls[ua] > nulls[ub];
-            if (numeric)
-                return texts[ua].toDouble() < texts[ub].toDouble();
-            const int byKey = keys[ua].compare(keys[ub]);
-            return byKey != 0 ? byKey < 0 : RussianOrder::compare(texts[ua], texts[ub]) < 0;
-        });
+    if (edited) {
+        // An edited value is not in the column yet: the rows are compared one by one (a short list).
+        std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) { return sortsBefore(a, b, column); });
+    } else if (store.kind() == ColumnStore::Kind::Text) {
+        // Each row's place follows from its text's place in the order: a counting sort, stable,
+        // nulls first (bucket 0).
+        const std::vector<quint32>& ranks = textRanks(column);
+        const auto bucketOf = [&](int row) {
+            return store.isNull(row) ? 0 : static_cast<size_t>(ranks[static_cast<size_t>(store.code(row))]) + 1;
+        };
+        std::vector<int> starts(ranks.size() + 2, 0);
+        for (int row : visible_)
+            ++starts[bucketOf(row) + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        std::vector<int> sorted(visible_.size());
+        for (int row : visible_)
+            sorted[static_cast<size_t>(starts[bucketOf(row)]++)] = row;
+        visible_.swap(sorted);
     } else {
         std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {
             const bool na = store.isNull(a), nb = store.isNull(b);

@@ -23,9 +23,16 @@ public:
     Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent = nullptr);
 
     const QString& sql() const { return sql_; }
-    void setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
+    const Params& params() const { return params_; }
+    void setParam(const QString& name, const QVariant& value) {
+        params_.insert(name, value);
+        paramsChanged_ = true;
+    }
 
     void open();
+    // Opens with rows read elsewhere (the same select on another connection): as open() does,
+    // with `mark` where this dataset's engine stood before the rows were read.
+    void openWith(ResultTable table, const ChangeMark& mark);
     // Posts the pending edit, then drops the rows, and with them how they were viewed: a reopened
     // dataset shows the select's own rows in its own order, with no sort and no filter.
     void close();
@@ -33,7 +40,21 @@ public:
     // Posts the pending edit, runs the select again with the same parameters, keeps the sort
     // and the filter, makes the first visible row current. On failure nothing changes.
     void requery();
+    // As requery(), but when no client (this program included) has changed the database since the
+    // rows were read, they are kept as they are and only the first visible row is made current.
+    // Returns whether the select ran.
+    bool requeryIfChanged();
+    bool isUnchangedSinceRead();
 
+    // The same select narrowed to the one row whose key is the parameter "key": what lets a row
+    // the program has just inserted be read alone (addInsertedRow).
+    void setRowSelect(const QString& sql) { rowSql_ = sql; }
+    // After the program has inserted the row `key`: when that insert is the only change of the
+    // database since the rows were read (no other client's, no other write of this program), reads
+    // that row alone and places it where the sort and the filter put it (after the rows that sort
+    // equal), then makes the first visible row current, as a requery would. Returns false, having
+    // changed nothing, when it cannot tell: then the caller reads the whole select again.
+    bool addInsertedRow(const QVariant& key);
     int columnCount() const { return static_cast<int>(table_.names.size()); }
     const QStringList& columnNames() const { return table_.names; }
     int columnIndex(const QString& field) const; // -1 when unknown
@@ -93,11 +114,20 @@ Q_SIGNALS:
     void rowValuesChanged(int row);
 
 private:
+    struct ClauseTest;
+
+    void install(ResultTable table, const ChangeMark& mark);
     int checkedColumn(const QString& field) const;
     int fetchedRow(int visibleRow) const { return visible_[static_cast<size_t>(visibleRow)]; }
     QVariant cell(int fetched, int column) const;
     QString cellText(int fetched, int column) const;
     void rebuildVisible();
+    std::vector<ClauseTest> clauseTests() const;
+    bool passes(int fetched, std::vector<ClauseTest>& tests) const;
+    bool isEdited(int fetched) const { return pendingRow_ == fetched || postedValues_.contains(fetched); }
+    void sortVisible();
+    const std::vector<quint32>& textRanks(int column) const;
+    bool sortsBefore(int fetchedA, int fetchedB, int column) const;
     template <typename Change> void resetRows(Change change);
     void moveToFirst();
     int visibleIndexOf(int fetched) const;
@@ -105,7 +135,10 @@ private:
     Engine& engine_;
     QString name_;
     QString sql_;
+    QString rowSql_;
     Params params_;
+    bool paramsChanged_ = false; // since the rows were read
+    ChangeMark markAtRead_;      // where the engine stood before the rows were read
     bool open_ = false;
     ResultTable table_;
     QHash<QString, int> columnByName_;
@@ -124,4 +157,7 @@ private:
     int pendingRow_ = -1; // fetched index of the row being edited
     QHash<int, QVariant> pendingValues_;
     QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the next requery
+    // Per text column, the place of each distinct text in the Russian order; made at the first sort
+    // by the column and kept while the column's texts stay the same.
+    mutable std::vector<std::vector<quint32>> textRanks_;
 };

@@ -2,6 +2,7 @@
 
 #include "ResultTable.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -11,6 +12,18 @@
 // must be given (a null QVariant binds NULL); a missing one throws, so a misspelt name cannot
 // store NULL unnoticed.
 using Params = QHash<QString, QVariant>;
+
+// Where a database stands, for telling whether it has changed between two moments: `others` moves
+// when another client commits a change, `own` counts the writes of this connection. Equal marks
+// mean that nothing changed in between; a mark that is not valid equals nothing.
+struct ChangeMark {
+    QByteArray others;
+    qint64 own = -1;
+
+    bool isValid() const { return own >= 0 && !others.isEmpty(); }
+    bool operator==(const ChangeMark& other) const { return isValid() && others == other.others && own == other.own; }
+    bool operator!=(const ChangeMark& other) const { return !(*this == other); }
+};
 
 // What the data layer needs of a database engine. Every failure throws DbError.
 class Engine {
@@ -35,12 +48,19 @@ public:
     virtual void setBusyTimeout(int milliseconds) = 0;
     virtual int busyTimeout() const = 0;
 
+    // Where the database stands now (see ChangeMark). Every statement of this connection that may
+    // write counts as a write of its own, whether it changed rows or not.
+    virtual ChangeMark changeMark() = 0;
+
     // Told with true when a statement starts to wait for another client, and with false when the
     // wait is over (the statement went on or failed), so that the wait can be shown.
     using WaitObserver = std::function<void(bool waiting)>;
     void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
 
 protected:
+    void noteOwnWrite() { ++ownWrites_; }
+    qint64 ownWrites() const { return ownWrites_; }
+
     void notifyWaiting(bool waiting) const {
         if (waitObserver_)
             waitObserver_(waiting);
@@ -48,4 +68,5 @@ protected:
 
 private:
     WaitObserver waitObserver_;
+    qint64 ownWrites_ = 0;
 };

@@ -351,10 +351,18 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
             }
         }
     }
+    for (ColumnStore& column : table.columns)
+        column.shrinkToFit();
     return table;
 }
 
+ChangeMark PostgresEngine::changeMark() {
+    const Result result = run(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text)"), {});
+    return {QByteArray(PQgetvalue(result.get(), 0, 0)), ownWrites()};
+}
+
 int PostgresEngine::execute(const QString& sql, const Params& params) {
+    noteOwnWrite();
     const Result result = run(sql, params);
     pg_result* r = result.get();
     if (translated(sql).insert && PQntuples(r) > 0) {
@@ -366,6 +374,7 @@ int PostgresEngine::execute(const QString& sql, const Params& params) {
 }
 
 void PostgresEngine::executeScript(const QString& sql) {
+    noteOwnWrite();
     ensureConnected();
     runScript(sql.toUtf8());
 }

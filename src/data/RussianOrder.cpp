@@ -6,8 +6,10 @@ namespace RussianOrder {
 
 namespace {
 
+// One collator per thread: the start-up reads lists sorted by name on a worker thread while the
+// window thread sorts too, and a collator is not to be shared between threads.
 UCollator* collator() {
-    static UCollator* instance = [] {
+    static UCollator* const model = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* opened = ucol_open("ru", &status);
         if (U_FAILURE(status))
@@ -15,7 +17,21 @@ UCollator* collator() {
         ucol_setStrength(opened, UCOL_PRIMARY);
         return opened;
     }();
-    return instance;
+    struct Clone {
+        UCollator* collator = nullptr;
+        ~Clone() {
+            if (collator != model)
+                ucol_close(collator);
+        }
+    };
+    thread_local Clone clone;
+    if (!clone.collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        clone.collator = ucol_clone(model, &status);
+        if (U_FAILURE(status))
+            clone.collator = model;
+    }
+    return clone.collator;
 }
 
 const UChar* chars(QStringView text) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -95,14 +96,25 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));
-    // Every page read is decrypted; a cache that holds a large file whole keeps the second
-    // scan of the projects (the start-up opens two lists over them) from decrypting again.
-    engine->executeScript(QStringLiteral("PRAGMA cache_size=-131072;"));
+    // Every page read is decrypted; a cache that holds the file whole keeps a second scan of the
+    // projects (the start-up opens two lists over them) from decrypting again.
+    engine->executeScript(QStringLiteral("PRAGMA cache_size=-%1;").arg(cacheKibFor(QFileInfo(path).size())));
     engine->opened_ = true;
     return engine;
 }
 
 SqlCipherEngine::SqlCipherEngine(sqlite3* db) : db_(db) {}
+
+qint64 SqlCipherEngine::cacheKibFor(qint64 fileBytes) {
+    constexpr qint64 smallest = 2048; // SQLite's own default
+    constexpr qint64 largest = 131072;
+    return std::clamp(fileBytes / 1024 + fileBytes / 10240, smallest, largest);
+}
+
+ChangeMark SqlCipherEngine::changeMark() {
+    const ResultTable version = select(QStringLiteral("PRAGMA data_version"), {});
+    return {QByteArray::number(version.rowCount ? version.columns[0].integer(0) : -1), ownWrites()};
+}
 
 SqlCipherEngine::~SqlCipherEngine() {
     for (sqlite3_stmt* stmt : std::as_const(statements_))
@@ -199,11 +211,14 @@ ResultTable SqlCipherEngine::select(const QString& sql, const Params& params) {
     }
     if (rc != SQLITE_DONE)
         fail(rc);
+    for (ColumnStore& column : table.columns)
+        column.shrinkToFit();
     return table;
 }
 
 int SqlCipherEngine::execute(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepared(sql, params);
+    noteOwnWrite();
     const WaitEnd waitEnd{*this};
     StatementReset reset(stmt);
     int rc;
@@ -215,6 +230,7 @@ int SqlCipherEngine::execute(const QString& sql, const Params& params) {
 }
 
 void SqlCipherEngine::executeScript(const QString& sql) {
+    noteOwnWrite();
     char* message = nullptr;
     const WaitEnd waitEnd{*this};
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);

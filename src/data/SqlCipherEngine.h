@@ -32,6 +32,8 @@ public:
     void rollback() override;
     void setBusyTimeout(int milliseconds) override;
     int busyTimeout() const override { return busyTimeoutMs_; }
+    // PRAGMA data_version (another connection's commits) and this connection's writes.
+    ChangeMark changeMark() override;
 
     sqlite3* handle() const { return db_; }
     // Whether the file could only be opened for reading (the user may not write it).
@@ -41,6 +43,11 @@ public:
     // projects, and a write must outwait it: five seconds covers the largest files in use. The
     // wait is shown to the user from its first moment (see Engine::setWaitObserver).
     static constexpr int defaultBusyTimeoutMs = 5000;
+
+    // The page cache in KiB for a file of `fileBytes`: the whole file, so that a second read of the
+    // projects finds them decrypted, within bounds that keep a tiny file fast and a huge one from
+    // taking the machine's memory.
+    static qint64 cacheKibFor(qint64 fileBytes);
 
 private:
     // Ends the shown wait of a statement when the statement is over.

@@ -214,10 +214,10 @@ void TForm4::prepareReport() {
     dm.ADOQuery14->setFiltered(false);
     clearNameBox();
 
-    dm.ADOQuery14->requery();
-    dm.ADOQuery15->requery();
-    dm.ADOQuery16->requery();
-    dm.ADOQuery17->requery();
+    // Read again only when a client (this one included) has changed the database since the last
+    // opening; otherwise the rows held are the database's rows, and only the first row is made current.
+    for (Dataset* dataset : {dm.ADOQuery14, dm.ADOQuery15, dm.ADOQuery16, dm.ADOQuery17})
+        dataset->requeryIfChanged();
 
     fillList(sComboBox1, ReportFilterBuilder::anyTutor, *dm.ADOQuery15, QStringLiteral("fio"));
     fillList(sComboBox2, ReportFilterBuilder::anyDirection, *dm.ADOQuery16, QStringLiteral("nam"));
