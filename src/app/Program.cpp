@@ -14,6 +14,9 @@
 #include "widgets/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScopeGuard>
 
 Program::Program() = default;
 
@@ -30,7 +33,8 @@ bool Program::createWindows() {
         const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
         auto engine = openDatabase(location);
         writeProblem = DatabaseFile::writeProblem(location, *engine);
-        DataModule3 = std::make_unique<TDataModule3>(std::move(engine));
+        DataModule3 = std::make_unique<TDataModule3>(
+            std::move(engine), [open = openSecondConnection, location] { return open(location); });
         WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {
         MessageBox::error(nullptr, userMessage(error));
@@ -57,7 +61,25 @@ bool Program::createWindows() {
 Program::Outcome Program::start() {
     if (!createWindows())
         return Outcome::Failed;
+    // The lists are read while the user signs in. A read that fails ends the sign-in at once; the
+    // failure is then told as a database that cannot be opened is.
+    BackgroundOpen* reading = DataModule3->startupOpen();
+    QObject::connect(reading, &BackgroundOpen::done, signInAtStart, [this, reading] {
+        if (reading->failed() && signInAtStart->isVisible())
+            signInAtStart->done(QDialog::Rejected);
+    });
     signInAtStart->exec();
+    if (state.f || reading->failed()) {
+        try {
+            // The main window shows the overview as soon as its rows are there.
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            DataModule3->finishOpening();
+        } catch (const DbError& error) {
+            MessageBox::error(nullptr, userMessage(error));
+            return Outcome::Failed;
+        }
+    }
     if (!state.f)
         return Outcome::Ended;
     Form1->show();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/DatabaseLocation.h"
 #include "data/Session.h"
 
+#include <functional>
 #include <memory>
 
 class TDataModule3;
@@ -25,8 +27,13 @@ public:
 
     // Start-up up to the sign-in window, without showing it: the main window (hidden), the
     // data module, the report and About windows and both sign-in windows. False when the
-    // database cannot be opened (already reported).
+    // database cannot be opened (already reported). The data module reads the users list at once
+    // and its other start-up selects in the background (TDataModule3::startupOpen()).
     bool createWindows();
+
+    // How the start-up's second connection is made, in the worker thread that reads the lists:
+    // the database opened once more.
+    std::function<std::unique_ptr<Engine>(const DatabaseLocation&)> openSecondConnection = openDatabase;
 
     Session state;
     std::unique_ptr<TForm1> Form1;

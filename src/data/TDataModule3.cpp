@@ -71,6 +71,9 @@ QString TDataModule3::reportSql() {
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
+    : TDataModule3(std::move(engine), BackgroundOpen::Connect(), parent) {}
+
+TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, BackgroundOpen::Connect secondConnection, QObject* parent)
     : QObject(parent), engine_(std::move(engine)) {
     setObjectName(QStringLiteral("DataModule3"));
     refreshTimer_ = new QTimer(this);
@@ -107,6 +110,8 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
                           "(:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
                           textWrite);
     ADOQuery8 = select("ADOQuery8", "SELECT " + projectColumns + "\n" + projectJoin + ";");
+    // A registration reads its new project alone into the overview.
+    ADOQuery8->setRowSelect("SELECT " + projectColumns + "\n" + projectJoin + "\nWHERE proekt.id=:key");
     ADOQuery9 = select("ADOQuery9", "SELECT proekt.id AS id, " + projectColumns + "\n" + projectJoin +
                                         "\nwhere (id_t=:p1) and (oc_t=0)");
     // The conditions on the flags make each assessment a one-time write even when two
@@ -149,19 +154,33 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
     DataSource8 = new DataSource("DataSource8", ADOQuery11, this);
     DataSource9 = new DataSource("DataSource9", ADOQuery14, this);
 
-    for (Dataset* dataset : {ADOQuery1, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery8, ADOQuery11, ADOQuery15,
-                             ADOQuery16, ADOQuery17})
-        dataset->open();
+    const QList<Dataset*> atStart{ADOQuery1, ADOQuery3,  ADOQuery4,  ADOQuery5,  ADOQuery6,
+                                  ADOQuery8, ADOQuery11, ADOQuery15, ADOQuery16, ADOQuery17};
+    if (!secondConnection) {
+        for (Dataset* dataset : atStart)
+            dataset->open();
+        return;
+    }
+    ADOQuery1->open(); // the sign-in lists the users at once
+    startupOpen_ = new BackgroundOpen(std::move(secondConnection), atStart.mid(1), engine_->changeMark(), this);
+}
+
+void TDataModule3::finishOpening() {
+    if (startupOpen_)
+        startupOpen_->wait();
 }
 
 TDataModule3::~TDataModule3() {
+    // A background read still under way ends before the datasets it fills go.
+    delete startupOpen_;
     // Datasets are children of this object; they must go before the engine they refer to.
     qDeleteAll(findChildren<Dataset*>(Qt::FindDirectChildrenOnly));
 }
 
-bool TDataModule3::refreshAfterWrite(Dataset* dataset) {
+bool TDataModule3::refreshAfterWrite(Dataset* dataset, const QVariant& insertedKey) {
     try {
-        dataset->requery();
+        if (insertedKey.isNull() || !dataset->addInsertedRow(insertedKey))
+            dataset->requery();
         pendingRefreshes_.removeAll(dataset);
         return true;
     } catch (const DbError& error) {

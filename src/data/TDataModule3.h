@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundOpen.h"
 #include "DataSource.h"
 #include "Dataset.h"
 #include "Engine.h"
@@ -18,17 +19,27 @@ public:
     // Opens the selects that the program shows from the start. The report select is opened by
     // the report window, since every opening of that window reads it anew.
     explicit TDataModule3(std::unique_ptr<Engine> engine, QObject* parent = nullptr);
+    // The same, but only the users list (the sign-in's) is read at once; the other start-up selects
+    // are read on the connection `secondConnection` makes, in a worker thread (startupOpen()).
+    TDataModule3(std::unique_ptr<Engine> engine, BackgroundOpen::Connect secondConnection, QObject* parent = nullptr);
     ~TDataModule3() override;
 
     Engine& engine() { return *engine_; }
+
+    // The start-up selects being read in the background; null when they were read at once.
+    BackgroundOpen* startupOpen() const { return startupOpen_; }
+    // Returns once every start-up select is open (see BackgroundOpen::wait); throws the read's error.
+    void finishOpening();
 
     // Writes a pending edit (the users card) so that nothing typed is lost at the end.
     void postPendingEdits();
 
     // Re-reads a list after a write that has been stored. When another copy holds the file
     // just then, the write stays stored and the re-read is done by itself as soon as the file is
-    // free: returns false, so the caller can say so. Other errors throw.
-    bool refreshAfterWrite(Dataset* dataset);
+    // free: returns false, so the caller can say so. Other errors throw. When the write inserted the
+    // row `insertedKey` and changed nothing else, that row alone is read into the list when the
+    // list can tell nobody else changed the database meanwhile (Dataset::addInsertedRow).
+    bool refreshAfterWrite(Dataset* dataset, const QVariant& insertedKey = QVariant());
     bool hasPendingRefreshes() const { return !pendingRefreshes_.isEmpty(); }
 
     // The report select, exposed for the benchmark that times the engine alone.
@@ -75,6 +86,7 @@ private:
     void retryRefreshes();
 
     std::unique_ptr<Engine> engine_;
+    BackgroundOpen* startupOpen_ = nullptr;
     QList<Dataset*> pendingRefreshes_;
     QTimer* refreshTimer_;
     std::vector<std::unique_ptr<Statement>> statements_;

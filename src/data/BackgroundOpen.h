@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DbError.h"
+#include "Engine.h"
+#include "ResultTable.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Dataset;
+class QThread;
+
+// Opens datasets with rows read on a connection of its own in a worker thread, so that the window
+// thread goes on meanwhile (the sign-in takes input while the projects are read). The rows go to
+// their datasets in the window thread, in the order given, as soon as all are read.
+class BackgroundOpen : public QObject {
+    Q_OBJECT
+public:
+    // Makes the worker's connection; runs in the worker thread.
+    using Connect = std::function<std::unique_ptr<Engine>()>;
+
+    // Starts reading at once. `mark` is where the datasets' own engine stands now: a change made
+    // after it shows as a change to them, although their rows come from the other connection.
+    BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, const ChangeMark& mark,
+                   QObject* parent = nullptr);
+    // Waits for the worker: a read under way is not cut off.
+    ~BackgroundOpen() override;
+
+    bool isDone() const { return done_; }
+    bool failed() const { return done_ && error_.has_value(); }
+
+    // Returns once the datasets are open, running the event loop meanwhile; throws the error that
+    // ended the read (the datasets then stay closed).
+    void wait();
+
+Q_SIGNALS:
+    // The datasets are open, or the read failed (see failed()).
+    void done();
+
+private:
+    void read(const Connect& openConnection);
+    void finish();
+
+    struct Select {
+        QString sql;
+        Params params;
+    };
+    QList<Dataset*> datasets_;
+    std::vector<Select> selects_;
+    ChangeMark mark_;
+    // Written by the worker; read once it has finished.
+    std::vector<ResultTable> results_;
+    std::optional<DbError> error_;
+    QThread* thread_ = nullptr;
+    bool done_ = false;
+};
