@@ -82,4 +82,9 @@ void BenchReport::run(Program& program, const QString& keepPath,
     print("export_xlsx_ms", elapsedMs(timer));
     print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
     form->hide();
+
+    // The next opening, nobody having changed the database meanwhile: the rows held are kept.
+    timer.restart();
+    form->prepareReport();
+    print("reopen_report_ms", elapsedMs(timer));
 }

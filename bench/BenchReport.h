@@ -5,7 +5,8 @@
 
 class Program;
 
-// The report window's figures: opening, one filter rebuild, the spreadsheet export.
+// The report window's figures: opening, one filter rebuild, the spreadsheet export, the next opening
+// with nothing changed.
 namespace BenchReport {
 void run(Program& program, const QString& keepPath, const std::function<void(const char*, double)>& print);
 }

@@ -1,7 +1,10 @@
 // ocenki-bench: times the program's paths a user waits on over a database of N projects and
 // prints one figure a line as "name value". The engine-only figures beside them step through
 // the same selects with the bare engine API (SQLite's, or libpq's on a server), so the program's
-// own overhead shows as a ratio.
+// own overhead shows as a ratio. `ocenki-bench --help` lists the options and the figures.
+//
+// With --scaling the same figures for 100 000 and 300 000 projects, side by side ("name 100000
+// 300000"), so that one sees how each grows with the file.
 //
 // With --server CONNINFO the same figures are measured on a server database holding the same
 // projects (copied from the cached file once, and kept between runs), each engine in a process of
@@ -21,6 +24,7 @@
 #include "data/PostgresEngine.h"
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/MessageBox.h"
 #include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
@@ -32,11 +36,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
+#include <vector>
 
+#include "BenchRegistration.h"
 #include "BenchReport.h"
+#include "BenchStartup.h"
 
 namespace {
 
@@ -122,17 +130,14 @@ int measure(QApplication& app, int projects, const QString& keep) {
         TDataModule3 probe(openHere()); // warms the file cache (or the server's), as a second start would
     }
 
+    // The windows and the data module as the start-up makes them, the lists read to the end (the
+    // start-up as a user meets it is timed in a process of its own: BenchStartup).
     Program program;
-    QElapsedTimer startup;
-    startup.start();
-    if (!program.createWindows()) {
+    if (!program.createWindows() || !guarded(nullptr, [&] { program.DataModule3->finishOpening(); })) {
         for (const auto& shown : MessageBox::takeShown())
             out << "error " << QString(shown.text).replace('\n', ' ') << Qt::endl;
         return 1;
     }
-    program.signInAtStart->show();
-    QApplication::processEvents();
-    print("startup_ms", elapsedMs(startup));
 
     {
         auto engine = openHere();
@@ -150,7 +155,12 @@ int measure(QApplication& app, int projects, const QString& keep) {
         QApplication::processEvents();
         print("sort_overview_ms", elapsedMs(timer));
 
-        // What a registration and the expert's view wait on: re-reading their lists.
+        // A registration with the overview sorted by tutor, then what re-reading the whole overview
+        // costs (what every registration waited for before it read its new row alone).
+        if (!BenchRegistration::run(program, [](const char* name, double value) { print(name, value); })) {
+            out << "error a registration did not reach the overview" << Qt::endl;
+            return 1;
+        }
         timer.restart();
         program.DataModule3->ADOQuery8->requery();
         QApplication::processEvents();
@@ -165,8 +175,6 @@ int measure(QApplication& app, int projects, const QString& keep) {
         stepSelect(*engine, TDataModule3::reportSql());
         print("engine_select_ms", elapsedMs(timer));
     }
-    program.signInAtStart->hide();
-
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
 
     rusage usage{};
@@ -177,24 +185,142 @@ int measure(QApplication& app, int projects, const QString& keep) {
 
 using Figures = QList<QPair<QString, QString>>;
 
-// Runs this benchmark for one engine in a process of its own; its figures in order.
-Figures measureInProcess(const QString& phase, const QStringList& args, bool& ok) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList childArgs{"--phase",    phase,
-                          "--projects", option(args, "--projects", "100000"),
-                          "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
-    if (const QString keep = option(args, "--keep", QString()); !keep.isEmpty())
-        childArgs << "--keep" << keep + "." + phase + ".xlsx";
-    child.start(QCoreApplication::applicationFilePath(), childArgs);
-    child.waitForFinished(-1);
-    ok = child.exitCode() == 0;
+// The lines "name value" a child printed, in order.
+Figures figuresIn(const QByteArray& output) {
     Figures figures;
-    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
         const qsizetype space = line.indexOf(' ');
         figures.append({line.left(space), line.mid(space + 1)});
     }
     return figures;
+}
+
+QStringList childArguments(const QString& phase, int projects, const QStringList& args) {
+    return {"--phase",    phase,
+            "--projects", QString::number(projects),
+            "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
+}
+
+// Runs this benchmark for one engine in a process of its own; its figures in order.
+Figures measureInProcess(const QString& phase, int projects, const QStringList& args, bool& ok) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList childArgs = childArguments(phase, projects, args);
+    if (const QString keep = option(args, "--keep", QString()); !keep.isEmpty())
+        childArgs << "--keep" << QStringLiteral("%1.%2-%3.xlsx").arg(keep, phase).arg(projects);
+    child.start(QCoreApplication::applicationFilePath(), childArgs);
+    child.waitForFinished(-1);
+    ok = ok && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return figuresIn(child.readAllStandardOutput());
+}
+
+// The start-up as a user meets it, each time in a fresh process: from the process's start to the
+// sign-in window taking keys (startup_ms, timed here), and from "Войти" after a second of typing to
+// the overview shown (signin_to_overview_ms, timed by the child). The median of three starts.
+Figures measureStartup(const QString& phase, int projects, const QStringList& args, bool& ok) {
+    std::vector<double> startup, overview;
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), childArguments(phase, projects, args));
+        QByteArray output;
+        double ready = -1;
+        while (child.waitForReadyRead(600000)) {
+            output += child.readAllStandardOutput();
+            if (ready < 0 && output.contains("signin_ready\n"))
+                ready = elapsedMs(timer);
+        }
+        child.waitForFinished(-1);
+        output += child.readAllStandardOutput();
+        const Figures figures = figuresIn(output);
+        const auto signIn = std::find_if(figures.begin(), figures.end(),
+                                         [](const auto& figure) { return figure.first == "signin_to_overview_ms"; });
+        if (ready < 0 || signIn == figures.end() || child.exitCode() != 0) {
+            ok = false;
+            Figures failed = figures;
+            failed.removeIf([](const auto& figure) { return figure.first != "error"; });
+            return failed.isEmpty() ? Figures{{"error", "the start-up did not reach the overview"}} : failed;
+        }
+        startup.push_back(ready);
+        overview.push_back(signIn->second.toDouble());
+    }
+    std::sort(startup.begin(), startup.end());
+    std::sort(overview.begin(), overview.end());
+    return {{"startup_ms", QString::number(startup[1], 'f', 1)},
+            {"signin_to_overview_ms", QString::number(overview[1], 'f', 1)}};
+}
+
+// The benchmark's file database of N projects, made once and reused: generating 100 000 projects
+// takes a while.
+QString cachedFile(const QString& cache, int projects) {
+    const QString folder = QDir(cache).filePath(QString::number(projects));
+    if (!QFileInfo::exists(QDir(folder).filePath(DatabaseFile::fileName))) {
+        QDir().mkpath(folder);
+        QElapsedTimer generation;
+        generation.start();
+        DemoData::create(DatabaseLocation::file(folder), projects);
+        print("generate_ms", elapsedMs(generation));
+    }
+    return folder;
+}
+
+// Every figure of one engine at N projects, the start-up first.
+Figures measureAll(const QString& engine, int projects, const QStringList& args, bool& ok) {
+    Figures figures{{"projects", QString::number(projects)}};
+    figures += measureStartup("startup-" + engine, projects, args, ok);
+    Figures rest = measureInProcess(engine, projects, args, ok);
+    rest.removeIf([](const auto& figure) { return figure.first == "projects"; });
+    return figures + rest;
+}
+
+// Figures side by side: "name a b …" with "-" where a column lacks one.
+void printTable(const QStringList& heads, const QList<Figures>& columns) {
+    out << "name " << heads.join(' ') << Qt::endl;
+    QStringList names;
+    for (const Figures& column : columns)
+        for (const auto& figure : column)
+            if (!names.contains(figure.first))
+                names << figure.first;
+    for (const QString& name : names) {
+        out << name;
+        for (const Figures& column : columns) {
+            QString value = QStringLiteral("-");
+            for (const auto& [n, v] : column)
+                if (n == name)
+                    value = v;
+            out << ' ' << value;
+        }
+        out << Qt::endl;
+    }
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: ocenki-bench [--projects N | --scaling] [--server CONNINFO] [--keep PATH] [--cache DIR]\n"
+        "\n"
+        "Times what a user of the program waits for over a database of N projects (100000 unless\n"
+        "given) and prints one figure a line, \"name value\", beside what the bare engine needs for the\n"
+        "same selects (engine_*). Runs headless by itself: without a display it uses Qt's offscreen\n"
+        "platform (QT_QPA_PLATFORM or -platform choose another).\n"
+        "\n"
+        "  --projects N       the number of projects (the database is generated once into the cache)\n"
+        "  --scaling          every figure for 100000 and 300000 projects side by side, to see how each\n"
+        "                     grows with the file\n"
+        "  --server CONNINFO  also on a PostgreSQL server database (empty the first time: the cached\n"
+        "                     file is copied there and kept), figures side by side with the file's,\n"
+        "                     then 50 concurrent clients; with --projects only\n"
+        "  --keep PATH        keep the exported workbooks (PATH.<engine>-<N>.xlsx)\n"
+        "  --cache DIR        where the generated databases are kept (.bench-cache of the working folder)\n"
+        "\n"
+        "Figures: startup_ms (process start to the sign-in window taking keys), signin_to_overview_ms\n"
+        "(\"Войти\" after a second of typing to the overview shown), engine_startup_selects_ms,\n"
+        "sort_overview_ms, register_ms (a registration into the sorted overview), overview_requery_ms\n"
+        "(the whole overview read again), expert_list_open_ms, engine_select_ms (the report select),\n"
+        "open_report_ms, report_rows, filter_rebuild_ms and _max_ms (a keystroke in the name filter),\n"
+        "export_xlsx_ms and _mb, reopen_report_ms (the report opened again, nothing changed),\n"
+        "peak_rss_mb (with the report open and exported).\n");
 }
 
 // The server database of the benchmark: the cached file's projects, copied there once and kept.
@@ -293,30 +419,51 @@ Figures concurrentClients(const QString& conninfo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (raw.contains("--help") || raw.contains("-h")) {
+        out << helpText();
+        return 0;
+    }
+    // No display is needed: the windows are made offscreen unless a platform is chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !raw.contains("-platform"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(SystemTitle::application);
     const QStringList args = app.arguments();
     const int projects = option(args, "--projects", "100000").toInt();
     const QString cache = option(args, "--cache", QDir::current().filePath(".bench-cache"));
-    const QString folder = QDir(cache).filePath(QString::number(projects));
     const QString serverFolder = QDir(cache).filePath(QStringLiteral("server-%1").arg(projects));
     const QString phase = option(args, "--phase", QString());
     if (!phase.isEmpty()) {
-        QDir::setCurrent(phase == "server" ? serverFolder : folder);
+        QDir::setCurrent(phase.endsWith("server") ? serverFolder : QDir(cache).filePath(QString::number(projects)));
+        if (phase.startsWith("startup"))
+            return BenchStartup::run();
         return measure(app, projects, option(args, "--keep", QString()));
     }
 
-    // The database is made once per N and reused: generating 100 000 projects takes a while.
-    if (!QFileInfo::exists(QDir(folder).filePath(DatabaseFile::fileName))) {
-        QDir().mkpath(folder);
-        QElapsedTimer generation;
-        generation.start();
-        DemoData::create(DatabaseLocation::file(folder), projects);
-        print("generate_ms", elapsedMs(generation));
-    }
     const QString server = option(args, "--server", QString());
     bool ok = true;
-    const Figures onFile = measureInProcess("file", args, ok);
+    if (args.contains("--scaling")) {
+        if (!server.isEmpty()) {
+            out << "error --scaling measures the file; give --server with --projects N" << Qt::endl;
+            return 2;
+        }
+        const QList<int> sizes{100000, 300000};
+        QStringList heads;
+        QList<Figures> columns;
+        for (int n : sizes) {
+            cachedFile(cache, n);
+            heads << QString::number(n);
+            columns << measureAll("file", n, args, ok);
+        }
+        printTable(heads, columns);
+        return ok ? 0 : 1;
+    }
+
+    const QString folder = cachedFile(cache, projects);
+    const Figures onFile = measureAll("file", projects, args, ok);
     if (server.isEmpty()) {
         for (const auto& [name, value] : onFile)
             out << name << ' ' << value << Qt::endl;
@@ -336,25 +483,12 @@ int main(int argc, char** argv) {
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[database]\nserver=" + server.toUtf8() + "\n") < 0)
         return 1;
     ini.close();
-    Figures onServer = measureInProcess("server", args, ok);
+    Figures onServer = measureAll("server", projects, args, ok);
     try {
         onServer += concurrentClients(server);
     } catch (const DbError& error) {
         onServer.append({"concurrent_clients_error", error.engineText().simplified()});
     }
-
-    out << "name file server" << Qt::endl;
-    QStringList names;
-    for (const auto& figure : onFile + onServer)
-        if (!names.contains(figure.first))
-            names << figure.first;
-    const auto valueIn = [](const Figures& figures, const QString& name) {
-        for (const auto& [n, v] : figures)
-            if (n == name)
-                return v;
-        return QStringLiteral("-");
-    };
-    for (const QString& name : names)
-        out << name << ' ' << valueIn(onFile, name) << ' ' << valueIn(onServer, name) << Qt::endl;
+    printTable({"file", "server"}, {onFile, onServer});
     return ok ? 0 : 1;
 }
