@@ -4,6 +4,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "data/ConnectingEngine.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
@@ -28,21 +29,14 @@ Program::~Program() {
 
 bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
-    QString writeProblem;
-    try {
-        const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
-        auto engine = openDatabase(location);
-        writeProblem = DatabaseFile::writeProblem(location, *engine);
-        DataModule3 = std::make_unique<TDataModule3>(
-            std::move(engine), [open = openSecondConnection, location] { return open(location); });
-        WaitCursor::showWaitsOf(DataModule3->engine());
-    } catch (const DbError& error) {
-        MessageBox::error(nullptr, userMessage(error));
-        return false;
-    }
-    // A file the user may read but not write: he learns it now, not at his first save.
-    if (!writeProblem.isEmpty())
-        MessageBox::information(nullptr, writeProblem);
+    // The connection is made (the file's key derivation takes a while) while the windows are built,
+    // and the lists are read on a second one: none of the windows reads data before the sign-in
+    // shows, and none shows before the database is open.
+    const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
+    auto connecting = std::make_unique<ConnectingEngine>([location] { return openDatabase(location); });
+    const ConnectingEngine& database = *connecting;
+    DataModule3 = std::make_unique<TDataModule3>(std::move(connecting), TDataModule3::Opening::Later);
+    DataModule3->readStartupSelectsInBackground([open = openSecondConnection, location] { return open(location); });
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
     Form5 = new TForm5(Form1.get());
@@ -55,6 +49,19 @@ bool Program::createWindows() {
     }
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
     Form1->setWindows(signInForChange, Form4, Form5);
+
+    QString writeProblem;
+    try {
+        writeProblem = DatabaseFile::writeProblem(location, database.connection());
+        WaitCursor::showWaitsOf(DataModule3->engine());
+        DataModule3->ADOQuery1->open(); // the sign-in lists the users at once
+    } catch (const DbError& error) {
+        MessageBox::error(nullptr, userMessage(error));
+        return false;
+    }
+    // A file the user may read but not write: he learns it now, not at his first save.
+    if (!writeProblem.isEmpty())
+        MessageBox::information(nullptr, writeProblem);
     return true;
 }
 

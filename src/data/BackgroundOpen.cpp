@@ -6,9 +6,9 @@
 #include <QThread>
 #include <exception>
 
-BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, const ChangeMark& mark,
+BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, Engine& datasetsEngine,
                                QObject* parent)
-    : QObject(parent), datasets_(datasets), mark_(mark) {
+    : QObject(parent), datasets_(datasets), datasetsEngine_(datasetsEngine) {
     // The worker gets copies of what it needs: it never touches a dataset.
     for (const Dataset* dataset : datasets)
         selects_.push_back({dataset->sql(), dataset->params()});
@@ -25,9 +25,10 @@ BackgroundOpen::~BackgroundOpen() {
 
 void BackgroundOpen::read(const Connect& openConnection) {
     try {
-        const std::unique_ptr<Engine> engine = openConnection();
+        workerEngine_ = openConnection();
+        beforeReading_ = workerEngine_->changeMark();
         for (const Select& select : selects_)
-            results_.push_back(engine->select(select.sql, select.params));
+            results_.push_back(workerEngine_->select(select.sql, select.params));
     } catch (const DbError& error) {
         error_ = error;
     } catch (const std::exception& error) {
@@ -39,10 +40,21 @@ void BackgroundOpen::finish() {
     if (done_)
         return;
     if (!error_) {
+        // The rows are the database as the datasets' engine sees it now, if nobody changed it since
+        // the worker began to read: its own connection tells (the worker is done with it).
+        ChangeMark mark;
+        try {
+            mark = datasetsEngine_.changeMark();
+            if (workerEngine_->changeMark().others != beforeReading_.others)
+                mark = ChangeMark();
+        } catch (const DbError&) {
+            mark = ChangeMark();
+        }
         for (qsizetype k = 0; k < datasets_.size(); ++k)
-            datasets_[k]->openWith(std::move(results_[static_cast<size_t>(k)]), mark_);
+            datasets_[k]->openWith(std::move(results_[static_cast<size_t>(k)]), mark);
     }
     results_.clear();
+    workerEngine_.reset();
     done_ = true;
     Q_EMIT done();
 }

@@ -23,9 +23,11 @@ public:
     // Makes the worker's connection; runs in the worker thread.
     using Connect = std::function<std::unique_ptr<Engine>()>;
 
-    // Starts reading at once. `mark` is where the datasets' own engine stands now: a change made
-    // after it shows as a change to them, although their rows come from the other connection.
-    BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, const ChangeMark& mark,
+    // Starts reading at once. `datasetsEngine` is the datasets' own engine: where it stands once
+    // the rows are read becomes their mark, provided the worker's connection saw no change of the
+    // database from before its first read until then (otherwise they carry no mark, and the next
+    // refresh of them reads them again whole).
+    BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, Engine& datasetsEngine,
                    QObject* parent = nullptr);
     // Waits for the worker: a read under way is not cut off.
     ~BackgroundOpen() override;
@@ -51,8 +53,10 @@ private:
     };
     QList<Dataset*> datasets_;
     std::vector<Select> selects_;
-    ChangeMark mark_;
+    Engine& datasetsEngine_;
     // Written by the worker; read once it has finished.
+    std::unique_ptr<Engine> workerEngine_;
+    ChangeMark beforeReading_; // of the worker's connection
     std::vector<ResultTable> results_;
     std::optional<DbError> error_;
     QThread* thread_ = nullptr;

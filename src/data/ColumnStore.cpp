@@ -1,7 +1,5 @@
 #include "ColumnStore.h"
 
-#include <QHashFunctions>
-
 void ColumnStore::appendNull() {
     switch (kind_) {
     case Kind::Empty:
@@ -13,7 +11,7 @@ void ColumnStore::appendNull() {
         reals_.push_back(0);
         break;
     case Kind::Text:
-        ints_.push(intern(QStringView()));
+        ints_.push(texts_.intern(QStringView()));
         break;
     }
     nulls_.push_back(true);
@@ -33,7 +31,7 @@ void ColumnStore::appendInteger(qint64 value) {
         reals_.push_back(static_cast<double>(value));
         break;
     case Kind::Text:
-        ints_.push(intern(QString::number(value)));
+        ints_.push(texts_.intern(QString::number(value)));
         break;
     case Kind::Empty:
         break;
@@ -51,14 +49,14 @@ void ColumnStore::appendReal(double value) {
     if (kind_ == Kind::Real)
         reals_.push_back(value);
     else
-        ints_.push(intern(QString::number(value, 'g', 17)));
+        ints_.push(texts_.intern(QString::number(value, 'g', 17)));
     nulls_.push_back(false);
 }
 
 void ColumnStore::appendText(QStringView value) {
     if (kind_ != Kind::Text)
         becomeText();
-    ints_.push(intern(value));
+    ints_.push(texts_.intern(value));
     nulls_.push_back(false);
 }
 
@@ -80,48 +78,11 @@ void ColumnStore::becomeText() {
     kind_ = Kind::Text;
     for (size_t i = 0; i < rows; ++i) {
         if (nulls_[i] || old == Kind::Empty)
-            ints_.push(intern(QStringView()));
+            ints_.push(texts_.intern(QStringView()));
         else if (old == Kind::Integer)
-            ints_.push(intern(QString::number(ints.at(i))));
+            ints_.push(texts_.intern(QString::number(ints.at(i))));
         else
-            ints_.push(intern(QString::number(reals[i], 'g', 17)));
-    }
-}
-
-QStringView ColumnStore::distinctText(int code) const {
-    const auto k = static_cast<size_t>(code);
-    const quint32 begin = k == 0 ? 0 : ends_[k - 1];
-    return QStringView(chars_).mid(begin, ends_[k] - begin);
-}
-
-int ColumnStore::intern(QStringView text) {
-    if (slots_.empty())
-        slots_.assign(16, 0);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = qHash(text) & mask;; i = (i + 1) & mask) {
-        const quint32 slot = slots_[i];
-        if (slot == 0) {
-            const auto code = static_cast<quint32>(ends_.size());
-            chars_.append(text);
-            ends_.push_back(static_cast<quint32>(chars_.size()));
-            slots_[i] = code + 1;
-            if (ends_.size() * 2 > slots_.size())
-                rehash(slots_.size() * 2);
-            return static_cast<int>(code);
-        }
-        if (distinctText(static_cast<int>(slot - 1)) == text)
-            return static_cast<int>(slot - 1);
-    }
-}
-
-void ColumnStore::rehash(size_t slotCount) {
-    slots_.assign(slotCount, 0);
-    const size_t mask = slotCount - 1;
-    for (size_t code = 0; code < ends_.size(); ++code) {
-        size_t i = qHash(distinctText(static_cast<int>(code))) & mask;
-        while (slots_[i] != 0)
-            i = (i + 1) & mask;
-        slots_[i] = static_cast<quint32>(code + 1);
+            ints_.push(texts_.intern(QString::number(reals[i], 'g', 17)));
     }
 }
 
@@ -129,8 +90,7 @@ void ColumnStore::shrinkToFit() {
     nulls_.shrink_to_fit();
     ints_.shrinkToFit();
     reals_.shrink_to_fit();
-    chars_.squeeze();
-    ends_.shrink_to_fit();
+    texts_.shrinkToFit();
 }
 
 QVariant ColumnStore::value(int row) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PackedIntegers.h"
+#include "TextDictionary.h"
 
 #include <QString>
 #include <QStringView>
@@ -32,9 +33,9 @@ public:
     qint64 integer(int row) const { return ints_.at(static_cast<size_t>(row)); } // only for an Integer column
 
     // A text column's distinct texts: every row refers to one by its code (a null row to "").
-    int distinctCount() const { return static_cast<int>(ends_.size()); }
+    int distinctCount() const { return texts_.size(); }
     int code(int row) const { return static_cast<int>(ints_.at(static_cast<size_t>(row))); }
-    QStringView distinctText(int code) const;
+    QStringView distinctText(int code) const { return texts_.text(code); }
 
     // Gives back what the fetch reserved beyond the rows; the column can still grow afterwards.
     void shrinkToFit();
@@ -42,14 +43,10 @@ public:
 private:
     void becomeText();
     void becomeReal();
-    int intern(QStringView text);
-    void rehash(size_t slotCount);
 
     Kind kind_ = Kind::Empty;
     std::vector<bool> nulls_;
     PackedIntegers ints_; // Integer: the values; Text: the codes
     std::vector<double> reals_;
-    QString chars_;              // Text: the distinct texts one after the other
-    std::vector<quint32> ends_;  // distinct text k is chars_[ends_[k-1], ends_[k])
-    std::vector<quint32> slots_; // open hash of the distinct texts: code + 1, 0 for a free slot
+    TextDictionary texts_; // Text: the distinct texts
 };

@@ -1,7 +1,7 @@
 #include "SqlCipherEngine.h"
 
+#include "CachedRussianOrder.h"
 #include "DbError.h"
-#include "RussianOrder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,10 +56,11 @@ DbError errorOf(int code, const QString& text, bool opened) {
     return DbError(kindOf(code, opened), text, code, constraintOf(code));
 }
 
-// The collation "RU": Russian alphabetical order for the lists the program sorts by name.
-int compareRussian(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    return RussianOrder::compare(QStringView(static_cast<const QChar*>(a), lengthA / 2),
-                                 QStringView(static_cast<const QChar*>(b), lengthB / 2));
+// The collation "RU": Russian alphabetical order for the lists the program sorts by name, with the
+// sort keys of the connection's own cache.
+int compareRussian(void* order, int lengthA, const void* a, int lengthB, const void* b) {
+    return static_cast<CachedRussianOrder*>(order)->compareUtf8(QByteArrayView(static_cast<const char*>(a), lengthA),
+                                                                QByteArrayView(static_cast<const char*>(b), lengthB));
 }
 
 class StatementReset {
@@ -77,8 +78,10 @@ private:
 } // namespace
 
 std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, const QByteArray& key, OpenMode mode) {
-    // Never create a file by accident: without CREATE a missing file is an error.
-    int flags = SQLITE_OPEN_READWRITE;
+    // Never create a file by accident: without CREATE a missing file is an error. A connection is
+    // used by one thread at a time (it may be made on one and used on another), so SQLite need not
+    // lock it at every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateFile)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -92,7 +95,7 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     std::unique_ptr<SqlCipherEngine> engine(new SqlCipherEngine(db));
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     sqlite3_busy_handler(db, &SqlCipherEngine::onBusy, engine.get());
-    sqlite3_create_collation(db, "RU", SQLITE_UTF16, nullptr, compareRussian);
+    sqlite3_create_collation(db, "RU", SQLITE_UTF8, &engine->russianOrder_, compareRussian);
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));

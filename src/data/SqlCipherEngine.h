@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedRussianOrder.h"
 #include "Engine.h"
 
 #include <QByteArray>
@@ -66,5 +67,6 @@ private:
     int busyTimeoutMs_ = defaultBusyTimeoutMs;
     QElapsedTimer waitTimer_;
     bool waiting_ = false;
-    bool opened_ = false; // the file is open and keyed: later failures are those of statements
+    bool opened_ = false;             // the file is open and keyed: later failures are those of statements
+    CachedRussianOrder russianOrder_; // the collation RU of this connection
 };

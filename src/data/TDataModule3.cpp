@@ -71,9 +71,9 @@ QString TDataModule3::reportSql() {
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
-    : TDataModule3(std::move(engine), BackgroundOpen::Connect(), parent) {}
+    : TDataModule3(std::move(engine), Opening::Now, parent) {}
 
-TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, BackgroundOpen::Connect secondConnection, QObject* parent)
+TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObject* parent)
     : QObject(parent), engine_(std::move(engine)) {
     setObjectName(QStringLiteral("DataModule3"));
     refreshTimer_ = new QTimer(this);
@@ -154,15 +154,18 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, BackgroundOpen::Conne
     DataSource8 = new DataSource("DataSource8", ADOQuery11, this);
     DataSource9 = new DataSource("DataSource9", ADOQuery14, this);
 
-    const QList<Dataset*> atStart{ADOQuery1, ADOQuery3,  ADOQuery4,  ADOQuery5,  ADOQuery6,
-                                  ADOQuery8, ADOQuery11, ADOQuery15, ADOQuery16, ADOQuery17};
-    if (!secondConnection) {
-        for (Dataset* dataset : atStart)
+    if (opening == Opening::Now)
+        for (Dataset* dataset : startupSelects())
             dataset->open();
-        return;
-    }
-    ADOQuery1->open(); // the sign-in lists the users at once
-    startupOpen_ = new BackgroundOpen(std::move(secondConnection), atStart.mid(1), engine_->changeMark(), this);
+}
+
+QList<Dataset*> TDataModule3::startupSelects() const {
+    return {ADOQuery1, ADOQuery3,  ADOQuery4,  ADOQuery5,  ADOQuery6,
+            ADOQuery8, ADOQuery11, ADOQuery15, ADOQuery16, ADOQuery17};
+}
+
+void TDataModule3::readStartupSelectsInBackground(BackgroundOpen::Connect secondConnection) {
+    startupOpen_ = new BackgroundOpen(std::move(secondConnection), startupSelects().mid(1), *engine_, this);
 }
 
 void TDataModule3::finishOpening() {

@@ -16,13 +16,20 @@
 class TDataModule3 : public QObject {
     Q_OBJECT
 public:
+    enum class Opening {
+        Now,  // the constructor opens the start-up selects
+        Later // the users list is opened by the caller, the others read in the background
+    };
+
     // Opens the selects that the program shows from the start. The report select is opened by
     // the report window, since every opening of that window reads it anew.
     explicit TDataModule3(std::unique_ptr<Engine> engine, QObject* parent = nullptr);
-    // The same, but only the users list (the sign-in's) is read at once; the other start-up selects
-    // are read on the connection `secondConnection` makes, in a worker thread (startupOpen()).
-    TDataModule3(std::unique_ptr<Engine> engine, BackgroundOpen::Connect secondConnection, QObject* parent = nullptr);
+    TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObject* parent = nullptr);
     ~TDataModule3() override;
+
+    // Starts reading the start-up selects but the users list (the sign-in's, read on this module's
+    // connection) on the connection `secondConnection` makes, in a worker thread (startupOpen()).
+    void readStartupSelectsInBackground(BackgroundOpen::Connect secondConnection);
 
     Engine& engine() { return *engine_; }
 
@@ -84,6 +91,8 @@ public:
 
 private:
     void retryRefreshes();
+
+    QList<Dataset*> startupSelects() const;
 
     std::unique_ptr<Engine> engine_;
     BackgroundOpen* startupOpen_ = nullptr;
