@@ -2,6 +2,7 @@
 // the new project shows.
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
+#include "ObservedEngine.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "app/Program.h"
@@ -9,6 +10,7 @@
 #include "app/TForm2.h"
 #include "assessment/RegistrationView.h"
 #include "data/Clock.h"
+#include "data/RussianOrder.h"
 #include "data/TDataModule3.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbLookupComboBox.h"
@@ -69,6 +71,44 @@ QStringList column(DbGrid* grid, const QString& field) {
             for (int r = 0; r < grid->model()->rowCount(); ++r)
                 texts << grid->model()->index(r, c).data().toString();
     return texts;
+}
+
+// Every row of a dataset's visible rows as the texts of its columns, top to bottom.
+QList<QStringList> rowsOf(const Dataset& dataset) {
+    QList<QStringList> rows;
+    for (int row = 0; row < dataset.recordCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < dataset.columnCount(); ++c)
+            cells << dataset.textAt(row, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+// The overview as a whole read of it sorted by `sort` shows it now (a connection of its own).
+QList<QStringList> overviewReadAfresh(Engine& engine, const QString& sql, const QString& sort) {
+    Dataset fresh(engine, "fresh", sql);
+    fresh.open();
+    fresh.setSort(sort);
+    return rowsOf(fresh);
+}
+
+// The same rows: in the same order on the file, whose select yields its rows in a fixed order; on
+// the server, whose join may yield them in another order each time, the same rows and each row in
+// its place by the sort.
+void compareOverviews(const QList<QStringList>& shown, const QList<QStringList>& fresh, int sortColumn,
+                      bool sameOrder) {
+    if (sameOrder) {
+        QCOMPARE(shown, fresh);
+        return;
+    }
+    QList<QStringList> a = shown, b = fresh;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    QCOMPARE(a, b);
+    if (sortColumn >= 0)
+        for (qsizetype r = 0; r < shown.size(); ++r)
+            QCOMPARE(shown[r][sortColumn], fresh[r][sortColumn]);
 }
 
 } // namespace
@@ -179,6 +219,99 @@ private Q_SLOTS:
         DbGrid* overview = s.program.Form1->sDBGrid3;
         QCOMPARE(column(overview, "proekt.nam"), QStringList({"Первый проект", "Первый проект"}));
         QCOMPARE(column(overview, "dat"), QStringList({"15.03.2026", "15.03.2026"}));
+    }
+
+    // The new project lands in the overview where the sort of the grid puts it, as a whole re-read
+    // of the overview would show it (after the projects that sort equal), and is counted once; the
+    // first row is current, as after a re-read.
+    void newProjectLandsWhereTheSortPutsIt_data() {
+        QTest::addColumn<QString>("sort"); // the overview's column title clicked; "" for none
+        QTest::newRow("no sort") << "";
+        for (const char* field : {"uch.fio", "proekt.nam", "spr.fio", "napr.nam", "disc.nam", "god", "dat"})
+            QTest::newRow(field) << field;
+    }
+    void newProjectLandsWhereTheSortPutsIt() {
+        QFETCH(QString, sort);
+        Fixture s;
+        // Projects on both sides of the new one and equal to it in every column, one of another day.
+        const qint64 andreev = s.db.addStudent("Андреев Андрей");
+        const qint64 yakovlev = s.db.addStudent("яковлев Яков");
+        s.db.addProject("Альфа", andreev, s.otherTutor, 1, 1, 1);
+        s.db.addProject("Метеостанция", s.student, s.tutor, 2, 2, 2);
+        s.db.addProject("ёлка", yakovlev, s.tutor, 3, 3, 3);
+        s.db.engine().execute("update proekt set dat='2026-03-16' where nam='ёлка'", {});
+        s.db.addProject("Юла", s.student, s.otherTutor, 2, 2, 2);
+        QVERIFY(s.open());
+        Dataset* overview = s.program.DataModule3->ADOQuery8;
+        if (!sort.isEmpty())
+            s.program.Form1->sDBGrid3TitleClick(sort);
+        overview->setCurrentRow(2);
+        const int before = overview->recordCount();
+
+        s.chooseAll();
+        typeText(s.view->sMemo1, "Метеостанция");
+        s.view->sBitBtn5->click();
+
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(overview->recordCount(), before + 1);
+        QCOMPARE(s.program.Form1->sDBGrid3->model()->rowCount(), before + 1);
+        QCOMPARE(overview->currentRow(), 0);
+        QCOMPARE(overview->sort(), sort);
+        compareOverviews(rowsOf(*overview), overviewReadAfresh(s.db.engine(), overview->sql(), sort),
+                         overview->columnIndex(sort), !s.db.onServer());
+    }
+
+    // A registration reads its new project alone when nothing else has changed the database since
+    // the overview was read. Anything else, by another client or by this program, makes it read the
+    // whole overview again, so that no row another client deleted or changed stays shown; so does
+    // every registration on a server, where this program's own write cannot be told from another's.
+    void overviewIsReadWholeWhenAnythingElseChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("readWhole");
+        QTest::newRow("nothing else") << "nothing" << false;
+        QTest::newRow("another client adds a project") << "add" << true;
+        QTest::newRow("another client deletes a project") << "delete" << true;
+        QTest::newRow("another client renames a student") << "rename" << true;
+        QTest::newRow("this program adds a student first") << "own write" << true;
+    }
+    void overviewIsReadWholeWhenAnythingElseChanged() {
+        QFETCH(QString, change);
+        QFETCH(bool, readWhole);
+        TestDatabase db(TestDatabase::Content::Reference);
+        const qint64 tutor = db.addUser("Тьютор", "t", true);
+        const qint64 student = db.addStudent("Петров Пётр");
+        const qint64 first = db.addProject("Первый", student, tutor);
+        db.addProject("Второй", db.addStudent("Иванов Иван"), tutor);
+        auto engine = std::make_unique<ObservedEngine>(openProgramDatabase());
+        ObservedEngine& observed = *engine;
+        TDataModule3 module(std::move(engine));
+        Dataset* overview = module.ADOQuery8;
+        overview->setSort("uch.fio");
+
+        if (change == "add")
+            db.addProject("Чужой", student, tutor);
+        else if (change == "delete")
+            db.engine().execute("delete from proekt where id=:p", {{"p", first}});
+        else if (change == "rename")
+            db.engine().execute("update uch set fio='Яшин Пётр' where id=:p", {{"p", student}});
+        else if (change == "own write")
+            module.ADOQuery18->exec({{"p1", "Сидоров Сидор"}, {"p2", 2010}});
+        const int wholeReads = observed.selects(overview->sql());
+        module.ADOQuery7->exec(
+            {{"p1", "Новый"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
+        QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
+
+        QCOMPARE(observed.selects(overview->sql()) - wholeReads, readWhole || db.onServer() ? 1 : 0);
+        compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
+                         overview->columnIndex("uch.fio"), !db.onServer());
+        // The next registration, nothing else having changed, reads its project alone again.
+        const int afterFirst = observed.selects(overview->sql());
+        module.ADOQuery7->exec(
+            {{"p1", "Ещё один"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
+        QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
+        QCOMPARE(observed.selects(overview->sql()) - afterFirst, db.onServer() ? 1 : 0);
+        compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
+                         overview->columnIndex("uch.fio"), !db.onServer());
     }
 
     void closingKeepsTheInputs() {

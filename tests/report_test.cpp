@@ -1,6 +1,7 @@
 // The summary report window: values of the report select as the grid shows them, the filter
 // band with its five triggers and reset, and the opening.
 #include "GuiDriver.h"
+#include "ObservedEngine.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "app/Program.h"
@@ -470,6 +471,74 @@ private Q_SLOTS:
         QCOMPARE(second.tutors, (QStringList{"Любой", "Андреев Андрей", "Борисов Борис"}));
         QCOMPARE(second.directions, first.directions);
         QCOMPARE(second.subjects, first.subjects);
+    }
+
+    // An opening with nothing changed since the last keeps the rows it holds (the report select
+    // does not run) and still starts afresh: filter off, name box empty, lists filled anew, first
+    // row current. A change by another connection, or by this program, reads everything again.
+    void reopeningKeepsTheRowsUnlessTheDatabaseChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("another connection assesses a project") << "assess" << true;
+        QTest::newRow("another connection deletes a project") << "delete" << true;
+        QTest::newRow("another connection adds a tutor") << "tutor" << true;
+        QTest::newRow("this program adds a student") << "own write" << true;
+    }
+    void reopeningKeepsTheRowsUnlessTheDatabaseChanged() {
+        QFETCH(QString, change);
+        QFETCH(bool, readAgain);
+        TestDatabase db(TestDatabase::Content::Reference);
+        const qint64 tutor = db.addUser("Борисов Борис", "t", true);
+        const qint64 ivanov = db.addStudent("Иванов Иван");
+        const qint64 first = db.addProject("Первый", ivanov, tutor, 1);
+        const qint64 second = db.addProject("Второй", db.addStudent("Петров Пётр"), tutor, 1);
+        db.addProject("Третий", ivanov, tutor, 1);
+        auto engine = std::make_unique<ObservedEngine>(openProgramDatabase());
+        ObservedEngine& observed = *engine;
+        TDataModule3 module(std::move(engine));
+        TForm4 form(module, nullptr);
+        Dataset* report = module.ADOQuery14;
+        const QString reportSql = report->sql();
+
+        form.prepareReport();
+        QCOMPARE(observed.selects(reportSql), 1);
+        QCOMPARE(report->recordCount(), 3);
+        // The last use leaves the window narrowed and on another row.
+        form.sEdit1->setText("Иванов");
+        QVERIFY(report->isFiltered());
+        QCOMPARE(report->recordCount(), 2);
+        report->setCurrentRow(1);
+
+        if (change == "assess") {
+            db.setTutorMarks(first, tutorMarks(54));
+        } else if (change == "delete") {
+            db.engine().execute("delete from proekt where id=:p", {{"p", second}});
+        } else if (change == "tutor") {
+            db.addUser("Андреев Андрей", "t", true);
+        } else if (change == "own write") {
+            module.ADOQuery18->exec({{"p1", "Сидоров Сидор"}, {"p2", 2010}});
+        }
+        form.prepareReport();
+
+        QCOMPARE(observed.selects(reportSql), readAgain ? 2 : 1);
+        QVERIFY(!report->isFiltered());
+        QCOMPARE(form.sEdit1->text(), QString());
+        QCOMPARE(report->currentRow(), 0);
+        QCOMPARE(form.sDBGrid1->model()->rowCount(), change == "delete" ? 2 : 3);
+        QStringList expectedProjects{"Первый", "Второй", "Третий"};
+        if (change == "delete")
+            expectedProjects.removeOne("Второй");
+        QStringList projects = visibleProjects(report);
+        projects.sort();
+        expectedProjects.sort();
+        QCOMPARE(projects, expectedProjects);
+        QCOMPARE(gridText(&form, "Первый", "ii"), change == "assess" ? "54" : "");
+        QCOMPARE(listEntries(form.sComboBox1), change == "tutor"
+                                                   ? QStringList({"Любой", "Андреев Андрей", "Борисов Борис"})
+                                                   : QStringList({"Любой", "Борисов Борис"}));
+        QCOMPARE(form.sComboBox1->currentIndex(), 0);
+        QCOMPARE(form.sComboBox2->count(), module.ADOQuery16->recordCount() + 1); // no entry twice
     }
 
     void screenshotWithDemoData() {

@@ -1,27 +1,35 @@
 // Start-up against a database that cannot be used: one clear error box, no window, no new file;
-// and how the program is pointed at its database.
+// how the program is pointed at its database; and the lists read in the background while the user
+// signs in.
 #include "GuiDriver.h"
+#include "ObservedEngine.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "Unwritable.h"
 #include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
 #include "data/DemoData.h"
 #include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/DbGrid.h"
 #include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 namespace {
 
@@ -213,6 +221,89 @@ private Q_SLOTS:
         QCOMPARE(location.isServer(), !server.isEmpty());
         QCOMPARE(location.conninfo, server);
         QVERIFY(DatabaseSettings::helpText().contains("--server CONNINFO"));
+    }
+
+    // The lists are read on a second connection in a worker thread while the user signs in: the
+    // sign-in window takes keys at once, and the main window shows the overview when both are done.
+    // A read that fails is told with the message a database that cannot be opened gets, at the
+    // latest after the sign-in, and the main window never shows.
+    void listsAreReadWhileTheUserSignsIn_data() {
+        QTest::addColumn<int>("delayMs"); // every select of the background read waits this long first
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("signInAtOnce"); // else "Войти" waits for the read to end
+        QTest::newRow("slow read, signed in before it ends") << 200 << false << true;
+        QTest::newRow("read ends before the sign-in") << 0 << false << false;
+        QTest::newRow("read fails while the sign-in shows") << 0 << true << false;
+        QTest::newRow("read fails after the sign-in") << 1000 << true << true;
+    }
+    void listsAreReadWhileTheUserSignsIn() {
+        QFETCH(int, delayMs);
+        QFETCH(bool, fails);
+        QFETCH(bool, signInAtOnce);
+        TestDatabase db(TestDatabase::Content::Reference);
+        const qint64 tutor = db.addUser("Тьютор", "t", true);
+        const qint64 student = db.addStudent("Ученик");
+        for (const char* topic : {"Первый", "Второй", "Третий"})
+            db.addProject(topic, student, tutor);
+        const DbError failure(DbError::Kind::Damaged, "database disk image is malformed");
+
+        Program program;
+        std::atomic<QThread*> readingThread = nullptr;
+        program.openSecondConnection = [&](const DatabaseLocation& location) {
+            auto engine = std::make_unique<ObservedEngine>(openDatabase(location));
+            engine->setSelectDelay(delayMs);
+            if (fails)
+                engine->failSelectsWith(failure);
+            readingThread = QThread::currentThread();
+            return engine;
+        };
+        bool readUnderWayAtSignIn = false;
+        bool typedWhileReading = false;
+        GuiDriver::whenModalShows("Form2", [&](QWidget* modal) {
+            auto* window = static_cast<TForm2*>(modal);
+            BackgroundOpen* reading = program.DataModule3->startupOpen();
+            if (delayMs > 0) { // the read cannot have ended yet: the window takes keys meanwhile
+                GuiDriver::typeText(window->sEdit1, "t");
+                typedWhileReading = window->sEdit1->text() == "t" && !reading->isDone();
+                window->sEdit1->clear();
+            }
+            if (fails && !signInAtOnce) {
+                // The failed read closes the window; should it not, the test ends it (and fails).
+                QTimer::singleShot(10000, window, [window] { window->done(QDialog::Rejected); });
+                return;
+            }
+            if (!signInAtOnce)
+                QTRY_VERIFY(reading->isDone());
+            readUnderWayAtSignIn = !reading->isDone();
+            GuiDriver::signIn(window, "Тьютор", "t");
+        });
+
+        const Program::Outcome outcome = program.start();
+
+        QVERIFY(readingThread.load() != nullptr);
+        QVERIFY(readingThread.load() != QThread::currentThread());
+        QCOMPARE(typedWhileReading, delayMs > 0);
+        QCOMPARE(readUnderWayAtSignIn, signInAtOnce);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        if (fails) {
+            QCOMPARE(outcome, Program::Outcome::Failed);
+            QCOMPARE(program.state.f, signInAtOnce);
+            QVERIFY(!program.Form1->isVisible());
+            QVERIFY(!program.signInAtStart->isVisible());
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+            QCOMPARE(shown[0].text, userMessage(failure));
+            return;
+        }
+        QCOMPARE(outcome, Program::Outcome::SignedIn);
+        QVERIFY(shown.isEmpty());
+        QVERIFY(program.Form1->isVisible());
+        QVERIFY(program.DataModule3->startupOpen()->isDone());
+        QCOMPARE(program.Form1->sDBGrid3->model()->rowCount(), 3);
+        for (Dataset* list : {program.DataModule3->ADOQuery3, program.DataModule3->ADOQuery4,
+                              program.DataModule3->ADOQuery11, program.DataModule3->ADOQuery17})
+            QVERIFY2(list->isOpen(), qPrintable(list->objectName()));
+        program.Form1->hide();
     }
 
     void closeAtStartUpEndsWithoutQuestion() {

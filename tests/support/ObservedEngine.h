@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class DbError;
+class QThread;
+
+// An engine that passes every call to a real one and lets a test watch and steer the selects: it
+// counts them by their SQL, notes the threads they ran on, and can be told to delay each select or
+// to fail it (after the delay) with a given error. Safe to use from the worker thread of the
+// start-up's background read while the test looks on from the window thread.
+class ObservedEngine : public Engine {
+public:
+    explicit ObservedEngine(std::unique_ptr<Engine> real);
+    ~ObservedEngine() override;
+
+    void setSelectDelay(int milliseconds);
+    void failSelectsWith(const DbError& error);
+
+    // How many selects ran with this SQL text, or in all.
+    int selects(const QString& sql) const;
+    int selects() const;
+    // The threads the selects ran on.
+    QList<QThread*> threads() const;
+
+    Dialect dialect() const override { return real_->dialect(); }
+    ResultTable select(const QString& sql, const Params& params) override;
+    int execute(const QString& sql, const Params& params) override { return real_->execute(sql, params); }
+    void executeScript(const QString& sql) override { real_->executeScript(sql); }
+    qint64 lastInsertId() const override { return real_->lastInsertId(); }
+    void begin() override { real_->begin(); }
+    void commit() override { real_->commit(); }
+    void rollback() override { real_->rollback(); }
+    void setBusyTimeout(int milliseconds) override { real_->setBusyTimeout(milliseconds); }
+    int busyTimeout() const override { return real_->busyTimeout(); }
+    ChangeMark changeMark() override { return real_->changeMark(); }
+
+private:
+    std::unique_ptr<Engine> real_;
+    mutable QMutex mutex_;
+    int delayMs_ = 0;
+    std::unique_ptr<DbError> failure_;
+    QHash<QString, int> selects_;
+    QList<QThread*> threads_;
+};
