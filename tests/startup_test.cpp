@@ -234,7 +234,7 @@ private Q_SLOTS:
         QTest::newRow("slow read, signed in before it ends") << 200 << false << true;
         QTest::newRow("read ends before the sign-in") << 0 << false << false;
         QTest::newRow("read fails while the sign-in shows") << 0 << true << false;
-        QTest::newRow("read fails after the sign-in") << 1000 << true << true;
+        QTest::newRow("read fails after the sign-in") << 1500 << true << true;
     }
     void listsAreReadWhileTheUserSignsIn() {
         QFETCH(int, delayMs);
@@ -259,24 +259,27 @@ private Q_SLOTS:
         };
         bool readUnderWayAtSignIn = false;
         bool typedWhileReading = false;
-        GuiDriver::whenModalShows("Form2", [&](QWidget* modal) {
-            auto* window = static_cast<TForm2*>(modal);
-            BackgroundOpen* reading = program.DataModule3->startupOpen();
-            if (delayMs > 0) { // the read cannot have ended yet: the window takes keys meanwhile
-                GuiDriver::typeText(window->sEdit1, "t");
-                typedWhileReading = window->sEdit1->text() == "t" && !reading->isDone();
-                window->sEdit1->clear();
-            }
-            if (fails && !signInAtOnce) {
-                // The failed read closes the window; should it not, the test ends it (and fails).
-                QTimer::singleShot(10000, window, [window] { window->done(QDialog::Rejected); });
-                return;
-            }
-            if (!signInAtOnce)
-                QTRY_VERIFY(reading->isDone());
-            readUnderWayAtSignIn = !reading->isDone();
-            GuiDriver::signIn(window, "Тьютор", "t");
-        });
+        // The failed read closes the window, perhaps before a test could see it; should it not, the
+        // test ends it (and fails).
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] { program.signInAtStart->done(QDialog::Rejected); });
+        if (fails && !signInAtOnce)
+            safety.start(10000);
+        else
+            GuiDriver::whenModalShows("Form2", [&](QWidget* modal) {
+                auto* window = static_cast<TForm2*>(modal);
+                BackgroundOpen* reading = program.DataModule3->startupOpen();
+                if (delayMs > 0) { // the read cannot have ended yet: the window takes keys meanwhile
+                    GuiDriver::typeText(window->sEdit1, "t");
+                    typedWhileReading = window->sEdit1->text() == "t" && !reading->isDone();
+                    window->sEdit1->clear();
+                }
+                if (!signInAtOnce)
+                    QTRY_VERIFY(reading->isDone());
+                readUnderWayAtSignIn = !reading->isDone();
+                GuiDriver::signIn(window, "Тьютор", "t");
+            });
 
         const Program::Outcome outcome = program.start();
 
