@@ -1,5 +1,30 @@
 #include "ColumnStore.h"
 
+#include <cstring>
+#include <limits>
+
+namespace {
+
+template <typename T>
+void keepEqualOfWidth(const unsigned char* values, qint64 value, const std::vector<bool>& nulls,
+                      std::vector<int>& rows) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        rows.clear();
+        return;
+    }
+    const auto wanted = static_cast<T>(value);
+    size_t kept = 0;
+    for (const int row : rows) {
+        T cell;
+        std::memcpy(&cell, values + static_cast<size_t>(row) * sizeof(T), sizeof(T));
+        if (cell == wanted && !nulls[static_cast<size_t>(row)])
+            rows[kept++] = row;
+    }
+    rows.resize(kept);
+}
+
+} // namespace
+
 void ColumnStore::appendNull() {
     switch (kind_) {
     case Kind::Empty:
@@ -140,4 +165,20 @@ double ColumnStore::number(int row) const {
     if (kind_ == Kind::Real)
         return reals_[r];
     return 0;
+}
+
+void ColumnStore::keepEqual(qint64 value, std::vector<int>& rows) const {
+    switch (ints_.width()) {
+    case 1:
+        keepEqualOfWidth<qint8>(ints_.data(), value, nulls_, rows);
+        break;
+    case 2:
+        keepEqualOfWidth<qint16>(ints_.data(), value, nulls_, rows);
+        break;
+    case 4:
+        keepEqualOfWidth<qint32>(ints_.data(), value, nulls_, rows);
+        break;
+    default:
+        keepEqualOfWidth<qint64>(ints_.data(), value, nulls_, rows);
+    }
 }

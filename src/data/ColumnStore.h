@@ -37,6 +37,10 @@ public:
     int code(int row) const { return static_cast<int>(ints_.at(static_cast<size_t>(row))); }
     QStringView distinctText(int code) const { return texts_.text(code); }
 
+    // Keeps of `rows` (in their order) those whose cell holds `value`, not null. An Integer column
+    // only: what a filter on a key does over every row, in one tight pass.
+    void keepEqual(qint64 value, std::vector<int>& rows) const;
+
     // Gives back what the fetch reserved beyond the rows; the column can still grow afterwards.
     void shrinkToFit();
 

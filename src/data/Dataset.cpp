@@ -5,6 +5,8 @@
 #include "Transaction.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 Dataset::Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent)
     : QObject(parent), engine_(engine), name_(name), sql_(sql) {
@@ -335,49 +337,59 @@ std::vector<Dataset::ClauseTest> Dataset::clauseTests() const {
     return tests;
 }
 
-bool Dataset::passes(int fetched, std::vector<ClauseTest>& tests) const {
-    const bool edited = isEdited(fetched);
-    for (ClauseTest& test : tests) {
-        const DatasetFilter::Clause& clause = *test.clause;
-        const bool contains = clause.kind == DatasetFilter::Clause::Kind::Contains;
-        const auto answer = [&](QStringView text) {
-            return contains ? text.contains(clause.text, Qt::CaseInsensitive) : text.toDouble() == clause.number;
-        };
-        bool pass = false;
-        if (edited) {
-            const QVariant v = cell(fetched, test.column);
-            if (v.isNull())
-                return false;
-            pass = contains ? answer(v.toString()) : v.toDouble() == clause.number;
-        } else if (test.store->isNull(fetched)) {
+bool Dataset::passes(int fetched, ClauseTest& test, bool edited) const {
+    const DatasetFilter::Clause& clause = *test.clause;
+    const bool contains = clause.kind == DatasetFilter::Clause::Kind::Contains;
+    const auto answer = [&](QStringView text) {
+        return contains ? text.contains(clause.text, Qt::CaseInsensitive) : text.toDouble() == clause.number;
+    };
+    if (edited) {
+        const QVariant v = cell(fetched, test.column);
+        if (v.isNull())
             return false;
-        } else if (test.store->kind() == ColumnStore::Kind::Text) {
-            const int code = test.store->code(fetched);
-            signed char& known = test.answers[static_cast<size_t>(code)];
-            if (known < 0)
-                known = answer(test.store->distinctText(code)) ? 1 : 0;
-            pass = known == 1;
-        } else {
-            pass = contains ? answer(test.store->text(fetched)) : test.store->number(fetched) == clause.number;
-        }
-        if (!pass)
-            return false;
+        return contains ? answer(v.toString()) : v.toDouble() == clause.number;
     }
+    if (test.store->isNull(fetched))
+        return false;
+    if (test.store->kind() == ColumnStore::Kind::Text) {
+        const int code = test.store->code(fetched);
+        signed char& known = test.answers[static_cast<size_t>(code)];
+        if (known < 0)
+            known = answer(test.store->distinctText(code)) ? 1 : 0;
+        return known == 1;
+    }
+    if (!contains && test.store->kind() == ColumnStore::Kind::Integer)
+        return static_cast<double>(test.store->integer(fetched)) == clause.number;
+    return contains ? answer(test.store->text(fetched)) : test.store->number(fetched) == clause.number;
+}
+
+bool Dataset::passes(int fetched, std::vector<ClauseTest>& tests) const {
+    const bool edited = (pendingRow_ >= 0 || !postedValues_.isEmpty()) && isEdited(fetched);
+    for (ClauseTest& test : tests)
+        if (!passes(fetched, test, edited))
+            return false;
     return true;
 }
 
 void Dataset::rebuildVisible() {
-    const int rows = table_.rowCount;
-    visible_.clear();
-    visible_.reserve(static_cast<size_t>(rows));
+    visible_.resize(static_cast<size_t>(table_.rowCount));
+    std::iota(visible_.begin(), visible_.end(), 0);
     if (filtered_ && !filter_.isEmpty()) {
         std::vector<ClauseTest> tests = clauseTests();
-        for (int row = 0; row < rows; ++row)
-            if (passes(row, tests))
-                visible_.push_back(row);
-    } else {
-        for (int row = 0; row < rows; ++row)
-            visible_.push_back(row);
+        if (pendingRow_ >= 0 || !postedValues_.isEmpty()) {
+            std::erase_if(visible_, [&](int row) { return !passes(row, tests); });
+        } else {
+            // A clause at a time, each over the rows the ones before it kept.
+            for (ClauseTest& test : tests) {
+                const DatasetFilter::Clause& clause = *test.clause;
+                const bool wholeNumber = clause.number == std::trunc(clause.number) && std::abs(clause.number) < 1e15;
+                if (clause.kind == DatasetFilter::Clause::Kind::Equals &&
+                    test.store->kind() == ColumnStore::Kind::Integer && wholeNumber)
+                    test.store->keepEqual(static_cast<qint64>(clause.number), visible_);
+                else
+                    std::erase_if(visible_, [&](int row) { return !passes(row, test, false); });
+            }
+        }
     }
     sortVisible();
 }

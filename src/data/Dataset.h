@@ -124,6 +124,7 @@ private:
     void rebuildVisible();
     std::vector<ClauseTest> clauseTests() const;
     bool passes(int fetched, std::vector<ClauseTest>& tests) const;
+    bool passes(int fetched, ClauseTest& test, bool edited) const;
     bool isEdited(int fetched) const { return pendingRow_ == fetched || postedValues_.contains(fetched); }
     void sortVisible();
     const std::vector<quint32>& textRanks(int column) const;

@@ -41,6 +41,8 @@ public:
 
     size_t size() const { return bytes_.size() / static_cast<size_t>(width_); }
     int width() const { return width_; }
+    // The values laid out one after the other, width() bytes each.
+    const unsigned char* data() const { return bytes_.data(); }
     void clear() {
         bytes_.clear();
         bytes_.shrink_to_fit();
