@@ -13,7 +13,10 @@
 #include "widgets/MessageBox.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -387,6 +390,57 @@ private Q_SLOTS:
         // A parameter the statement names but the caller forgot is refused, never stored as null.
         QVERIFY_THROWS_EXCEPTION(DbError, module.ADOQuery18->exec({{"p1", "Ученик"}}));
         QCOMPARE(db.scalar("select count(*) from uch").toInt(), 1);
+    }
+
+    // A grid draws its cells as the theme's own drawing of an item does, pixel for pixel: each text
+    // placed, elided and coloured alike, the selected row and the focus frame alike.
+    void gridCellsLookAsTheThemeDrawsThem_data() {
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("first row current") << 0 << false;
+        QTest::newRow("another row current") << 2 << false;
+        QTest::newRow("grid with the keyboard focus") << 1 << true;
+    }
+    void gridCellsLookAsTheThemeDrawsThem() {
+        QFETCH(int, currentRow);
+        QFETCH(bool, focused);
+        TestDatabase db;
+        for (const char* name : {"Ёлкина Анна", "Иванов-Петров Александр Александрович", "О'Нил", "", "Ян 10"})
+            db.addStudent(QString::fromUtf8(name), 2008);
+        Dataset students(db.engine(), "students", "select * from uch order by id");
+        students.open();
+        DataSource source("source", &students);
+        QWidget window;
+        DbGrid grid("grid", &window);
+        grid.bind(&source, {{"fio", "ФИО ученика", 120},
+                            {"god_r", "Год", 44, Qt::AlignHCenter},
+                            {"id", "№", 30, Qt::AlignRight},
+                            {"fio", "Узко", 34, Qt::AlignHCenter}});
+        grid.setGeometry(0, 0, 300, 150);
+        window.resize(300, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (focused) {
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            grid.setFocus();
+        }
+        students.setCurrentRow(currentRow);
+        QApplication::processEvents();
+        const QImage drawn = grid.grab().toImage();
+
+        QStyledItemDelegate theme;
+        QAbstractItemDelegate* own = grid.itemDelegate();
+        grid.setItemDelegate(&theme);
+        QApplication::processEvents();
+        const QImage expected = grid.grab().toImage();
+        grid.setItemDelegate(own);
+        if (drawn != expected) {
+            GuiDriver::screenshot(&grid, "grid_cells_drawn");
+            expected.save(
+                QDir(qEnvironmentVariable("OCENKI_SCREENSHOTS", QDir::tempPath())).filePath("grid_cells_theme.png"));
+        }
+        QVERIFY(drawn == expected);
     }
 
     void lookupFollowsChoicesNotOtherMoves() {

@@ -1,6 +1,7 @@
 #include "DbGrid.h"
 
 #include "ActionGuard.h"
+#include "CellDelegate.h"
 #include "DatasetTableModel.h"
 #include "data/DataSource.h"
 
@@ -24,6 +25,7 @@ DbGrid::DbGrid(const QString& name, QWidget* parent) : QTableView(parent) {
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionsClickable(false);
+    setItemDelegate(new CellDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const QString field = fieldOfColumn(column);
         if (!field.isEmpty())
@@ -70,8 +72,11 @@ void DbGrid::selectCurrentRow() {
         // The column the user stands in is kept, so a wide grid does not jump back to its start.
         const int column = std::max(0, currentIndex().column());
         const QModelIndex index = model_->index(row, column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(index);
+        // A reset tells twice (the rows, then the current row): the second time there is nothing to do.
+        if (index != currentIndex() || !selectionModel()->isRowSelected(row, QModelIndex())) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(index);
+        }
     } else {
         selectionModel()->clear();
     }
