@@ -75,9 +75,9 @@ qint64 stepSelect(sqlite3* db, const QString& sql) {
             case SQLITE_FLOAT:
                 touched += static_cast<qint64>(sqlite3_column_double(stmt, c));
                 break;
-            case SQLITE_TEXT:
-                touched += sqlite3_column_bytes16(stmt, c) > 0 ? 1 : 0;
-                (void)sqlite3_column_text16(stmt, c);
+            case SQLITE_TEXT: // as the file stores it, UTF-8: the cheapest way through
+                touched += sqlite3_column_bytes(stmt, c) > 0 ? 1 : 0;
+                (void)sqlite3_column_text(stmt, c);
                 break;
             default:
                 break;

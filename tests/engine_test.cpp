@@ -24,8 +24,9 @@ Q_DECLARE_METATYPE(ColumnStore::Kind)
 
 namespace {
 
-// Appends the cells in order: a null QVariant as a null, integers, reals and strings as such.
-ColumnStore columnOf(const QVariantList& cells) {
+// Appends the cells in order: a null QVariant as a null, integers, reals and strings as such, the
+// strings in UTF-16 or, as the engines read them, in UTF-8.
+ColumnStore columnOf(const QVariantList& cells, bool utf8 = false) {
     ColumnStore store;
     for (const QVariant& cell : cells) {
         if (cell.isNull())
@@ -34,6 +35,8 @@ ColumnStore columnOf(const QVariantList& cells) {
             store.appendInteger(cell.toInt());
         else if (cell.typeId() == QMetaType::Double)
             store.appendReal(cell.toDouble());
+        else if (utf8)
+            store.appendTextUtf8(cell.toString().toUtf8());
         else
             store.appendText(cell.toString());
     }
@@ -79,18 +82,47 @@ private Q_SLOTS:
         QFETCH(ColumnStore::Kind, kind);
         QFETCH(QStringList, texts);
         QFETCH(QVariantList, values);
-        const ColumnStore store = columnOf(cells);
-        QCOMPARE(store.kind(), kind);
-        QCOMPARE(store.size(), cells.size());
-        QStringList readTexts;
-        QVariantList readValues;
-        for (int row = 0; row < store.size(); ++row) {
-            QCOMPARE(store.isNull(row), cells[row].isNull());
-            readTexts << store.text(row);
-            readValues << store.value(row);
+        for (const bool utf8 : {false, true}) {
+            const ColumnStore store = columnOf(cells, utf8);
+            QCOMPARE(store.kind(), kind);
+            QCOMPARE(store.size(), cells.size());
+            QStringList readTexts;
+            QVariantList readValues;
+            for (int row = 0; row < store.size(); ++row) {
+                QCOMPARE(store.isNull(row), cells[row].isNull());
+                readTexts << store.text(row);
+                readValues << store.value(row);
+            }
+            QCOMPARE(readTexts, texts);
+            QCOMPARE(readValues, values);
         }
-        QCOMPARE(readTexts, texts);
-        QCOMPARE(readValues, values);
+    }
+
+    // A text column keeps each distinct text once, however it was appended, and every row reads its
+    // own; integers read back whole whatever width they need.
+    void columnStoreKeepsEachTextOnce() {
+        const QStringList names{"Ёлкина Анна", "Иванов", "", "Иванов Иван", "Ёлкина Анна"};
+        ColumnStore texts;
+        for (int row = 0; row < 3000; ++row) {
+            const QString& name = names[row % names.size()];
+            if (row % 2)
+                texts.appendTextUtf8(name.toUtf8());
+            else
+                texts.appendText(name);
+        }
+        texts.shrinkToFit();
+        texts.appendText(QStringLiteral("Новый"));
+        QCOMPARE(texts.distinctCount(), 5);
+        for (int row = 0; row < 3000; ++row)
+            QCOMPARE(texts.text(row), names[row % names.size()]);
+        QCOMPARE(texts.text(3000), QStringLiteral("Новый"));
+
+        const QList<qint64> numbers{0, -1, 127, 128, -32769, 2147483648LL, -9007199254740993LL};
+        ColumnStore integers;
+        for (const qint64 n : numbers)
+            integers.appendInteger(n);
+        for (int row = 0; row < numbers.size(); ++row)
+            QCOMPARE(integers.integer(row), numbers[row]);
     }
 
     void schemaHoldsExactlyTheCriteriaColumns() {

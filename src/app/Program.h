@@ -21,14 +21,17 @@ public:
     Program();
     ~Program();
 
-    // Runs the start-up up to the end of the first sign-in. A database that cannot be opened
-    // is reported in an error box before any window shows (Failed).
+    // Runs the start-up up to the end of the first sign-in, and until the lists read meanwhile are
+    // there. A database that cannot be opened is reported in an error box before any window shows
+    // (Failed); a list that cannot be read is reported the same way, ending the sign-in window if
+    // it still shows, or after the sign-in, the main window never showing (Failed).
     Outcome start();
 
     // Start-up up to the sign-in window, without showing it: the main window (hidden), the
-    // data module, the report and About windows and both sign-in windows. False when the
-    // database cannot be opened (already reported). The data module reads the users list at once
-    // and its other start-up selects in the background (TDataModule3::startupOpen()).
+    // data module, the report and About windows and both sign-in windows. The connection is made
+    // while the windows are built (none of them reads data); the users list is then read at once
+    // and the other start-up selects in the background (TDataModule3::startupOpen()). False when
+    // the database cannot be opened (already reported; the windows exist, hidden).
     bool createWindows();
 
     // How the start-up's second connection is made, in the worker thread that reads the lists:

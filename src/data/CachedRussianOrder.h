@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TextDictionary.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QStringView>
 #include <vector>
 
 // RussianOrder::compare for many comparisons among the same texts, as when the database sorts a
@@ -14,13 +15,6 @@ public:
     int compareUtf8(QByteArrayView a, QByteArrayView b);
 
 private:
-    int intern(QByteArrayView text);
-    QByteArrayView text(int code) const;
-    void rehash(size_t slotCount);
-    void clear();
-
-    QByteArray bytes_;             // the texts one after the other
-    std::vector<quint32> ends_;    // text k is bytes_[ends_[k-1], ends_[k])
+    Utf8Dictionary texts_;
     std::vector<QByteArray> keys_; // the sort key of text k
-    std::vector<quint32> slots_;   // open hash: code + 1, 0 for a free slot
 };

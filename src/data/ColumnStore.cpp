@@ -85,6 +85,16 @@ void ColumnStore::appendText(QStringView value) {
     nulls_.push_back(false);
 }
 
+void ColumnStore::appendTextUtf8(QByteArrayView value) {
+    if (kind_ != Kind::Text)
+        becomeText();
+    const auto seen = static_cast<size_t>(utf8_.intern(value));
+    if (seen == codeOfUtf8_.size())
+        codeOfUtf8_.push_back(texts_.intern(QString::fromUtf8(value)));
+    ints_.push(codeOfUtf8_[seen]);
+    nulls_.push_back(false);
+}
+
 void ColumnStore::becomeReal() {
     reals_.reserve(nulls_.size());
     for (size_t i = 0; i < ints_.size(); ++i)
@@ -116,6 +126,8 @@ void ColumnStore::shrinkToFit() {
     ints_.shrinkToFit();
     reals_.shrink_to_fit();
     texts_.shrinkToFit();
+    utf8_ = Utf8Dictionary();
+    codeOfUtf8_ = std::vector<int>();
 }
 
 QVariant ColumnStore::value(int row) const {

@@ -21,6 +21,9 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(QStringView value);
+    // The same for a text in UTF-8, as the engines read it: a text seen before in this column is
+    // found by its bytes, and only a new one is converted.
+    void appendTextUtf8(QByteArrayView value);
 
     int size() const { return static_cast<int>(nulls_.size()); }
     Kind kind() const { return kind_; }
@@ -41,7 +44,8 @@ public:
     // only: what a filter on a key does over every row, in one tight pass.
     void keepEqual(qint64 value, std::vector<int>& rows) const;
 
-    // Gives back what the fetch reserved beyond the rows; the column can still grow afterwards.
+    // Gives back what the fetch reserved beyond the rows (and the index of UTF-8 texts); the column
+    // can still grow afterwards.
     void shrinkToFit();
 
 private:
@@ -53,4 +57,7 @@ private:
     PackedIntegers ints_; // Integer: the values; Text: the codes
     std::vector<double> reals_;
     TextDictionary texts_; // Text: the distinct texts
+    // While texts are appended in UTF-8: each distinct byte sequence, and the code of its text.
+    Utf8Dictionary utf8_;
+    std::vector<int> codeOfUtf8_;
 };

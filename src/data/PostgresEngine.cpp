@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <charconv>
@@ -304,8 +303,6 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
         table.names << QString::fromUtf8(PQfname(r, c));
         storage[static_cast<size_t>(c)] = storageOf(PQftype(r, c));
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    std::vector<QChar> buffer(256);
     // Row by row, as the result is laid out in memory.
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c) {
@@ -341,13 +338,9 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
                     column.appendText(QString::fromUtf8(value, length));
                 break;
             }
-            case Storage::Text: {
-                if (buffer.size() < static_cast<size_t>(length) + 1)
-                    buffer.resize(static_cast<size_t>(length) + 1);
-                const QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(value, length));
-                column.appendText(QStringView(buffer.data(), end - buffer.data()));
+            case Storage::Text:
+                column.appendTextUtf8(QByteArrayView(value, length));
                 break;
-            }
             }
         }
     }

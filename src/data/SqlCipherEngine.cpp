@@ -204,9 +204,10 @@ ResultTable SqlCipherEngine::select(const QString& sql, const Params& params) {
                 column.appendNull();
                 break;
             default: {
-                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(stmt, c));
-                const int bytes = sqlite3_column_bytes16(stmt, c);
-                column.appendText(QStringView(chars, bytes / 2));
+                // As the file stores it: converting every cell to UTF-16 would cost more than
+                // converting each distinct text once.
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                column.appendTextUtf8(QByteArrayView(bytes, sqlite3_column_bytes(stmt, c)));
             }
             }
         }
