@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 Q_DECLARE_METATYPE(ColumnStore::Kind)
 
@@ -324,6 +326,32 @@ private Q_SLOTS:
 
     // A client that holds the file makes a write wait for the busy timeout, then fail with the
     // program's sentence; once the file is free the same write goes through.
+    // A statement that runs on one thread is stopped from another: it fails, and the connection
+    // serves the next statement (how the start-up's background read ends when the program does).
+    void statementIsInterruptedFromAnotherThread() {
+        TestDatabase db;
+        std::unique_ptr<Engine> engine = db.connect();
+        const QString endless = db.onServer() ? "SELECT pg_sleep(600) AS x"
+                                              : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                                                "WHERE x < 4000000000) SELECT count(*) AS x FROM c";
+        std::atomic<int> outcome = 0; // 1: it failed, 2: it ended by itself
+        QThread* worker = QThread::create([&] {
+            try {
+                engine->select(endless, {});
+                outcome = 2;
+            } catch (const DbError&) {
+                outcome = 1;
+            }
+        });
+        worker->start();
+        // The statement may not have begun at the first call: asked again until it has stopped.
+        while (!worker->wait(50))
+            engine->interrupt();
+        delete worker;
+        QCOMPARE(outcome.load(), 1);
+        QCOMPARE(engine->select("SELECT 1 AS x", {}).columns[0].integer(0), 1);
+    }
+
     void busyFileIsReportedAfterTheTimeout() {
         TestDatabase db;
         TDataModule3 module(openProgramDatabase());

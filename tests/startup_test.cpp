@@ -309,6 +309,34 @@ private Q_SLOTS:
         program.Form1->hide();
     }
 
+    // "Закрыть" while the lists are still being read ends the program without waiting for them:
+    // the read under way is stopped.
+    void closingTheSignInStopsTheRead() {
+        TestDatabase db;
+        db.addUser("Пользователь", "1", true);
+        Program program;
+        std::shared_ptr<const ObservedEngine::Log> reading;
+        std::atomic<bool> made = false;
+        program.openSecondConnection = [&](const DatabaseLocation& location) {
+            auto engine = std::make_unique<ObservedEngine>(openDatabase(location));
+            engine->setSelectDelay(600000);
+            reading = engine->log();
+            made = true;
+            return engine;
+        };
+        GuiDriver::whenModalShows("Form2", [&](QWidget* modal) {
+            QTRY_VERIFY(made.load());
+            QTRY_COMPARE(reading->allSelects(), 1); // the first select waits
+            modal->findChild<QPushButton*>("sBitBtn2")->click();
+        });
+        QCOMPARE(program.start(), Program::Outcome::Ended);
+        program.Form1.reset();
+        program.DataModule3.reset(); // returns once the worker has stopped
+        QVERIFY(reading->wasInterrupted());
+        QCOMPARE(reading->allSelects(), 1);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
     void closeAtStartUpEndsWithoutQuestion() {
         TestDatabase db;
         db.addUser("Пользователь", "1", true);

@@ -19,16 +19,32 @@ BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& da
 }
 
 BackgroundOpen::~BackgroundOpen() {
+    {
+        const QMutexLocker lock(&stopping_);
+        stopped_ = true;
+        if (workerEngine_)
+            workerEngine_->interrupt();
+    }
     thread_->wait();
     delete thread_;
 }
 
 void BackgroundOpen::read(const Connect& openConnection) {
     try {
-        workerEngine_ = openConnection();
+        std::unique_ptr<Engine> engine = openConnection();
+        {
+            const QMutexLocker lock(&stopping_);
+            workerEngine_ = std::move(engine);
+            if (stopped_)
+                return;
+        }
         beforeReading_ = workerEngine_->changeMark();
-        for (const Select& select : selects_)
+        for (const Select& select : selects_) {
             results_.push_back(workerEngine_->select(select.sql, select.params));
+            const QMutexLocker lock(&stopping_);
+            if (stopped_)
+                return;
+        }
     } catch (const DbError& error) {
         error_ = error;
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include "ResultTable.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -29,7 +30,7 @@ public:
     // refresh of them reads them again whole).
     BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, Engine& datasetsEngine,
                    QObject* parent = nullptr);
-    // Waits for the worker: a read under way is not cut off.
+    // Stops a read still under way (the program ends before it is needed) and waits for the worker.
     ~BackgroundOpen() override;
 
     bool isDone() const { return done_; }
@@ -54,6 +55,8 @@ private:
     QList<Dataset*> datasets_;
     std::vector<Select> selects_;
     Engine& datasetsEngine_;
+    QMutex stopping_; // guards stopped_ and workerEngine_ while the worker runs
+    bool stopped_ = false;
     // Written by the worker; read once it has finished.
     std::unique_ptr<Engine> workerEngine_;
     ChangeMark beforeReading_; // of the worker's connection

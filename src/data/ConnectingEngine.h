@@ -34,6 +34,11 @@ public:
     void setBusyTimeout(int milliseconds) override { connection().setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return connection().busyTimeout(); }
     ChangeMark changeMark() override { return connection().changeMark(); }
+    // A connection still being made has nothing to stop.
+    void interrupt() override {
+        if (engine_)
+            engine_->interrupt();
+    }
 
 private:
     mutable std::future<std::unique_ptr<Engine>> pending_;

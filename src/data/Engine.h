@@ -52,6 +52,10 @@ public:
     // write counts as a write of its own, whether it changed rows or not.
     virtual ChangeMark changeMark() = 0;
 
+    // Stops, as soon as it can, the statement this connection is running on another thread: that
+    // statement fails. The one call that may come from another thread.
+    virtual void interrupt() = 0;
+
     // Told with true when a statement starts to wait for another client, and with false when the
     // wait is over (the statement went on or failed), so that the wait can be shown.
     using WaitObserver = std::function<void(bool waiting)>;

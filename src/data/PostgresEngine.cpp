@@ -349,6 +349,15 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
     return table;
 }
 
+void PostgresEngine::interrupt() {
+    // The server is asked on a connection of its own to cancel what this one runs.
+    if (PGcancel* cancel = PQgetCancel(conn_)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }
+}
+
 ChangeMark PostgresEngine::changeMark() {
     const Result result = run(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text)"), {});
     return {QByteArray(PQgetvalue(result.get(), 0, 0)), ownWrites()};

@@ -36,6 +36,7 @@ public:
     // The server's snapshot of finished transactions (pg_current_snapshot()), which moves when any
     // transaction that wrote ends, this connection's own among them, and this connection's writes.
     ChangeMark changeMark() override;
+    void interrupt() override;
 
     // The server as the user may name it: host, port and database, never the password.
     const QString& server() const { return server_; }

@@ -250,6 +250,10 @@ bool SqlCipherEngine::isReadOnly() const {
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
+void SqlCipherEngine::interrupt() {
+    sqlite3_interrupt(db_);
+}
+
 qint64 SqlCipherEngine::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }

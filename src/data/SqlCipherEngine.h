@@ -35,6 +35,7 @@ public:
     int busyTimeout() const override { return busyTimeoutMs_; }
     // PRAGMA data_version (another connection's commits) and this connection's writes.
     ChangeMark changeMark() override;
+    void interrupt() override;
 
     sqlite3* handle() const { return db_; }
     // Whether the file could only be opened for reading (the user may not write it).

@@ -6,29 +6,43 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 #include <memory>
-#include <optional>
 
 class DbError;
 class QThread;
 
 // An engine that passes every call to a real one and lets a test watch and steer the selects: it
 // counts them by their SQL, notes the threads they ran on, and can be told to delay each select or
-// to fail it (after the delay) with a given error. Safe to use from the worker thread of the
-// start-up's background read while the test looks on from the window thread.
+// to fail it (after the delay) with a given error; interrupt() cuts a delay short and fails the
+// select. Safe to use from the worker thread of the start-up's background read while the test
+// looks on from the window thread; what it saw outlives it (log()).
 class ObservedEngine : public Engine {
 public:
+    struct Log {
+        mutable QMutex mutex;
+        QWaitCondition wake;
+        int delayMs = 0;
+        std::unique_ptr<DbError> failure;
+        bool interrupted = false;
+        QHash<QString, int> selects;
+        QList<QThread*> threads;
+
+        int selectsOf(const QString& sql) const;
+        int allSelects() const;
+        QList<QThread*> selectThreads() const;
+        bool wasInterrupted() const;
+    };
+
     explicit ObservedEngine(std::unique_ptr<Engine> real);
     ~ObservedEngine() override;
 
     void setSelectDelay(int milliseconds);
     void failSelectsWith(const DbError& error);
+    std::shared_ptr<const Log> log() const { return log_; }
 
-    // How many selects ran with this SQL text, or in all.
-    int selects(const QString& sql) const;
-    int selects() const;
-    // The threads the selects ran on.
-    QList<QThread*> threads() const;
+    // How many selects ran with this SQL text.
+    int selects(const QString& sql) const { return log_->selectsOf(sql); }
 
     Dialect dialect() const override { return real_->dialect(); }
     ResultTable select(const QString& sql, const Params& params) override;
@@ -41,12 +55,9 @@ public:
     void setBusyTimeout(int milliseconds) override { real_->setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return real_->busyTimeout(); }
     ChangeMark changeMark() override { return real_->changeMark(); }
+    void interrupt() override;
 
 private:
     std::unique_ptr<Engine> real_;
-    mutable QMutex mutex_;
-    int delayMs_ = 0;
-    std::unique_ptr<DbError> failure_;
-    QHash<QString, int> selects_;
-    QList<QThread*> threads_;
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
