@@ -525,6 +525,7 @@ private Q_SLOTS:
         QVERIFY(!report->isFiltered());
         QCOMPARE(form.sEdit1->text(), QString());
         QCOMPARE(report->currentRow(), 0);
+        QCOMPARE(form.sDBGrid1->currentIndex().row(), 0);
         QCOMPARE(form.sDBGrid1->model()->rowCount(), change == "delete" ? 2 : 3);
         QStringList expectedProjects{"Первый", "Второй", "Третий"};
         if (change == "delete")

@@ -96,7 +96,9 @@ bool Dataset::requeryIfChanged() {
         requery();
         return true;
     }
-    first();
+    // The views start over as after a re-read (the first row current and in sight); the rows stay.
+    resetRows([&] { moveToFirst(); });
+    Q_EMIT currentRowChanged(current_);
     return false;
 }
 

@@ -41,8 +41,8 @@ public:
     // and the filter, makes the first visible row current. On failure nothing changes.
     void requery();
     // As requery(), but when no client (this program included) has changed the database since the
-    // rows were read, they are kept as they are and only the first visible row is made current.
-    // Returns whether the select ran.
+    // rows were read, they are kept as they are: the views are told of a reset all the same, and
+    // the first visible row is made current. Returns whether the select ran.
     bool requeryIfChanged();
     bool isUnchangedSinceRead();
 
