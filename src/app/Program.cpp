@@ -27,9 +27,9 @@ bool Program::createWindows() {
     Form1 = std::make_unique<TForm1>(state);
     QString writeProblem;
     try {
-        const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
-        auto engine = openDatabase(location);
-        writeProblem = DatabaseFile::writeProblem(location, *engine);
+        database = DatabaseSettings::choose(QCoreApplication::arguments());
+        auto engine = openDatabase(database.location);
+        writeProblem = DatabaseFile::writeProblem(database.location, *engine);
         DataModule3 = std::make_unique<TDataModule3>(std::move(engine));
         WaitCursor::showWaitsOf(DataModule3->engine());
     } catch (const DbError& error) {
@@ -41,7 +41,8 @@ bool Program::createWindows() {
         MessageBox::information(nullptr, writeProblem);
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
-    Form5 = new TForm5(Form1.get());
+    Form5 = new TForm5(DataModule3->engine(),
+                       QStringLiteral("%1 (%2)").arg(database.location.describe(), database.source), Form1.get());
     signInAtStart = new TForm2(*DataModule3, state, Form1.get());
     // The second sign-in window serves "Сменить пользователя"; the first is never shown again.
     signInForChange = new TForm2(*DataModule3, state, Form1.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseSettings.h"
 #include "data/Session.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ public:
     bool createWindows();
 
     Session state;
+    DatabaseSettings::Choice database; // which database is in use, and what chose it
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TDataModule3> DataModule3;
     TForm4* Form4 = nullptr;
