@@ -19,8 +19,8 @@ namespace {
 class BenchHandOver : public SpreadsheetHandOver {
 public:
     explicit BenchHandOver(QString path) : path_(std::move(path)) {}
-    QString save(const SpreadsheetTable& table) override {
-        XlsxWorkbookWriter::write(path_, table, QStringLiteral("Отчет"));
+    QString save(const SpreadsheetWorkbook& sheets) override {
+        XlsxWorkbookWriter::write(path_, sheets);
         return path_;
     }
     bool open(const QString&) override { return true; }
@@ -31,6 +31,11 @@ private:
 
 double elapsedMs(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -74,12 +79,25 @@ void BenchReport::run(Program& program, const QString& keepPath,
     print("filter_rebuild_ms", keystrokes[keystrokes.size() / 2]);
     print("filter_rebuild_max_ms", keystrokes.back());
 
-    // The export of every row: the filter off, as after a reset.
+    // The export of every row: the filter off, as after a reset. The whole workbook is timed
+    // against the summary sheet alone, as the export wrote it before the criteria and totals
+    // sheets came; turn about, so that the machine's moods fall on both alike.
     form->resetFilter();
     QApplication::processEvents();
-    timer.restart();
-    const QString saved = form->exportToSpreadsheet();
-    print("export_xlsx_ms", elapsedMs(timer));
+    std::vector<double> whole, summaryOnly;
+    QString saved;
+    for (int round = 0; round < 3; ++round) {
+        timer.restart();
+        XlsxWorkbookWriter::write(scratch.filePath(QStringLiteral("summary.xlsx")), form->stageSpreadsheet(),
+                                  QStringLiteral("Отчет"));
+        summaryOnly.push_back(elapsedMs(timer));
+        timer.restart();
+        saved = form->exportToSpreadsheet();
+        whole.push_back(elapsedMs(timer));
+    }
+    print("export_summary_only_ms", median(summaryOnly));
+    print("export_xlsx_ms", median(whole));
+    print("export_xlsx_ratio", median(whole) / median(summaryOnly));
     print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
     form->hide();
 }
