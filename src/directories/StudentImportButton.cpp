@@ -1,0 +1,73 @@
+#include "StudentImportButton.h"
+
+#include "StudentFileError.h"
+#include "StudentFileReader.h"
+#include "StudentImportDialog.h"
+#include "StudentImportStore.h"
+#include "data/Session.h"
+#include "data/TDataModule3.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+StudentImportButton::StudentImportButton(TDataModule3& dataModule, const Session& session, QWidget* parent)
+    : QPushButton(sAlphaImageList1::icon(sAlphaImageList1::plus_circle), QStringLiteral("Загрузить из файла…"), parent),
+      dataModule_(dataModule), session_(session) {
+    setObjectName(QStringLiteral("StudentImportButton"));
+    setAccessibleName(QStringLiteral("Загрузить учеников из файла"));
+    setIconSize(QSize(24, 24));
+    setAutoDefault(false);
+    setMinimumSize(137, 35);
+    setMaximumHeight(35);
+    connect(this, &QPushButton::clicked, this, &StudentImportButton::chooseFile);
+    // Who is signed in can change between two showings of the view.
+    parent->installEventFilter(this);
+    setVisible(false);
+}
+
+bool StudentImportButton::mayImport(const Roles& roles) {
+    return roles.admin || roles.head;
+}
+
+bool StudentImportButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Show)
+        setVisible(mayImport(session_.roles));
+    return QPushButton::eventFilter(watched, event);
+}
+
+void StudentImportButton::chooseFile() {
+    if (!mayImport(session_.roles))
+        return;
+    QFileDialog dialog(window(), QStringLiteral("Загрузить учеников из файла"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setObjectName(QStringLiteral("StudentImportFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({QStringLiteral("Списки учеников (*.csv *.xlsx)"), QStringLiteral("Все файлы (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    importFile(dialog.selectedFiles().constFirst());
+}
+
+int StudentImportButton::importFile(const QString& path) {
+    int added = 0;
+    guarded(window(), [&] {
+        StudentFileTable table;
+        try {
+            table = StudentFileReader::read(path);
+        } catch (const StudentFileError& error) {
+            MessageBox::error(window(), StudentFileReader::unreadableMessage(path, error.reason()));
+            return;
+        }
+        StudentImportPlan plan(table, StudentImportStore::directory(*dataModule_.ADOQuery3));
+        StudentImportDialog preview(dataModule_, QFileInfo(path).fileName(), std::move(plan), window());
+        preview.exec();
+        added = preview.added();
+    });
+    return added;
+}
