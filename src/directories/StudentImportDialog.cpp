@@ -95,7 +95,9 @@ QString StudentImportDialog::addButtonText(int count) {
     // The accusative of an animate noun after a number: "1 ученика", "21 ученика", but
     // "2 учеников", "5 учеников", "11 учеников".
     const bool one = count % 10 == 1 && count % 100 != 11;
-    return QStringLiteral("Добавить %1 %2").arg(count).arg(one ? QStringLiteral("ученика") : QStringLiteral("учеников"));
+    return QStringLiteral("Добавить %1 %2")
+        .arg(count)
+        .arg(one ? QStringLiteral("ученика") : QStringLiteral("учеников"));
 }
 
 void StudentImportDialog::addClick() {

@@ -34,7 +34,8 @@ bool namesAny(const QStringList& words, std::initializer_list<const char16_t*> t
 }
 
 bool isBlankLine(const StudentFileLine& line) {
-    return std::all_of(line.cells.begin(), line.cells.end(), [](const QString& cell) { return InputRules::isBlank(cell); });
+    return std::all_of(line.cells.begin(), line.cells.end(),
+                       [](const QString& cell) { return InputRules::isBlank(cell); });
 }
 
 // The columns a header line names, or none when the line is no header.
@@ -154,5 +155,6 @@ StudentImportPlan::StudentImportPlan(const StudentFileTable& table, const QList<
 }
 
 int StudentImportPlan::refuseCount() const {
-    return int(std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.verdict == Verdict::Refuse; }));
+    return int(
+        std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.verdict == Verdict::Refuse; }));
 }

@@ -30,8 +30,8 @@ QList<GridColumn> make() {
         columns.append({QStringLiteral("Выражение%1").arg(set), QStringLiteral("Эксперт %1").arg(set), unusedWidth});
         number = firstExpertNumber;
         for (const Criterion& criterion : expert)
-            columns.append({set == 1 ? criterion.column : criterion.secondColumn, markTitle(number++, criterion),
-                            unusedWidth});
+            columns.append(
+                {set == 1 ? criterion.column : criterion.secondColumn, markTitle(number++, criterion), unusedWidth});
     }
     return columns;
 }

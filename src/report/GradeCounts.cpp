@@ -1,7 +1,7 @@
 #include "GradeCounts.h"
 
-#include "data/DbError.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
 
 #include <QStringList>
 #include <numeric>
@@ -27,8 +27,7 @@ GradeCounts GradeCounts::of(const Dataset& report) {
         return counts;
     const int column = report.columnIndex(QStringLiteral("oc1"));
     if (column < 0)
-        throw DbError(DbError::Kind::General,
-                      QStringLiteral("%1: поле \"oc1\" не найдено").arg(report.objectName()));
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"oc1\" не найдено").arg(report.objectName()));
     const int rows = report.recordCount();
     for (int row = 0; row < rows; ++row)
         counts.add(report.textAt(row, column));

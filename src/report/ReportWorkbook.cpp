@@ -54,8 +54,7 @@ SpreadsheetSheet totalsSheet(const GradeCounts& counts) {
 
     SpreadsheetSheet sheet;
     sheet.name = totalsSheetName();
-    sheet.table =
-        SpreadsheetTable::fromRows({QStringLiteral("Оценка"), QStringLiteral("Проектов")}, std::move(rows));
+    sheet.table = SpreadsheetTable::fromRows({QStringLiteral("Оценка"), QStringLiteral("Проектов")}, std::move(rows));
     sheet.frozenHeader = false;
     sheet.chart = SpreadsheetChart{QStringLiteral("Проекты по оценкам"), 0, 1, 0, GradeCounts::categoryCount};
     return sheet;

@@ -239,6 +239,8 @@ void TForm4::placeGradeChart() {
         belowBand_->addWidget(gradeChart, 0, Qt::AlignLeft);
     }
     gradeChart->setPlacement(beside ? GradeChart::Placement::BesideBand : GradeChart::Placement::BelowBand);
+    // At once, not at the next turn of the event loop: the window is being resized now.
+    clientArea()->layout()->activate();
 }
 
 void TForm4::updateGradeChart() {
