@@ -2,6 +2,8 @@
 
 #include "app/Program.h"
 #include "data/TDataModule3.h"
+#include "report/GradeChart.h"
+#include "report/GradeCounts.h"
 #include "report/SpreadsheetHandOver.h"
 #include "report/TForm4.h"
 #include "report/XlsxWorkbookWriter.h"
@@ -78,6 +80,28 @@ void BenchReport::run(Program& program, const QString& keepPath,
     std::sort(keystrokes.begin(), keystrokes.end());
     print("filter_rebuild_ms", keystrokes[keystrokes.size() / 2]);
     print("filter_rebuild_max_ms", keystrokes.back());
+
+    // The grade chart's share of a rebuild, over every row (the filter off, as after a reset):
+    // counting the shown rows, and the chart taking the counts and drawing them.
+    form->resetFilter();
+    QApplication::processEvents();
+    Dataset* report = program.DataModule3->ADOQuery14;
+    std::vector<double> counting, charting;
+    for (int round = 0; round < 5; ++round) {
+        timer.restart();
+        const int total = GradeCounts::of(*report).total();
+        counting.push_back(elapsedMs(timer));
+        if (total != report->recordCount())
+            qFatal("grade counts miss rows");
+        form->gradeChart->setCounts(GradeCounts());
+        QApplication::processEvents();
+        timer.restart();
+        form->gradeChart->setCounts(GradeCounts::of(*report));
+        form->gradeChart->repaint();
+        charting.push_back(elapsedMs(timer));
+    }
+    print("grade_count_ms", median(counting));
+    print("grade_chart_update_ms", median(charting));
 
     // The export of every row: the filter off, as after a reset. The whole workbook is timed
     // against the summary sheet alone, as the export wrote it before the criteria and totals

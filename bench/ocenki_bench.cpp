@@ -18,6 +18,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
+#include "BenchImport.h"
 #include "BenchReport.h"
 
 namespace {
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
     program.signInAtStart->hide();
 
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
+    BenchImport::run(program, [](const char* name, double value) { print(name, value); });
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

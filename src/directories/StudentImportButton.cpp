@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QStandardPaths>
 
 StudentImportButton::StudentImportButton(TDataModule3& dataModule, const Session& session, QWidget* parent)
@@ -35,8 +36,12 @@ bool StudentImportButton::mayImport(const Roles& roles) {
 }
 
 bool StudentImportButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Show)
+    if (watched == parent() && event->type() == QEvent::Show) {
         setVisible(mayImport(session_.roles));
+        // Placed now, before the view is first painted with the button in or out.
+        if (QLayout* layout = parentWidget()->layout())
+            layout->activate();
+    }
     return QPushButton::eventFilter(watched, event);
 }
 

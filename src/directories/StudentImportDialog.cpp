@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int clientWidth = 860;
+constexpr int clientWidth = 960;
 constexpr int clientHeight = 560;
 
 } // namespace
@@ -68,7 +68,7 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString
     QHeaderView* header = table->horizontalHeader();
     header->setStretchLastSection(true);
     header->resizeSection(StudentImportModel::LineNumber, 60);
-    header->resizeSection(StudentImportModel::Fio, 330);
+    header->resizeSection(StudentImportModel::Fio, 300);
     header->resizeSection(StudentImportModel::Year, 110);
     layout->addWidget(table, 1);
 

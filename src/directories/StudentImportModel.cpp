@@ -33,7 +33,7 @@ QVariant StudentImportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
     const StudentImportPlan::Line& line = plan_.lines()[index.row()];
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
         case LineNumber:
             return line.number;
