@@ -27,7 +27,7 @@ constexpr int clientHeight = 560;
 StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString& fileName, StudentImportPlan plan,
                                          QWidget* parent)
     : FramedDialog(QStringLiteral("Загрузка учеников из файла"), true, parent), dataModule_(dataModule),
-      plan_(std::move(plan)) {
+      model_(new StudentImportModel(std::move(plan), this)) {
     setObjectName(QStringLiteral("StudentImportDialog"));
     setModal(true);
     setPlacement(Placement::ParentCentre);
@@ -39,13 +39,14 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
 
-    const int skipped = int(plan_.lines().size()) - plan_.addCount() - plan_.refuseCount();
+    const StudentImportPlan& planned = model_->plan();
+    const int skipped = int(planned.lines().size()) - planned.addCount() - planned.refuseCount();
     summary = new QLabel(QStringLiteral("Файл «%1», строк: %2. Будут добавлены: %3, не будут добавлены: %4, "
                                         "пропускаются: %5. Пока ничего не сохранено.")
                              .arg(fileName)
-                             .arg(plan_.lines().size())
-                             .arg(plan_.addCount())
-                             .arg(plan_.refuseCount())
+                             .arg(planned.lines().size())
+                             .arg(planned.addCount())
+                             .arg(planned.refuseCount())
                              .arg(skipped),
                          client);
     summary->setObjectName(QStringLiteral("StudentImportSummary"));
@@ -55,7 +56,6 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString
     table = new QTableView(client);
     table->setObjectName(QStringLiteral("StudentImportTable"));
     table->setAccessibleName(QStringLiteral("Строки файла и что с ними будет"));
-    model_ = new StudentImportModel(plan_, table);
     table->setModel(model_);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -75,9 +75,9 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     addButton = ViewParts::iconButton(QStringLiteral("StudentImportAddButton"), sAlphaImageList1::plus_circle,
-                                      addButtonText(plan_.addCount()), client);
+                                      addButtonText(planned.addCount()), client);
     addButton->setMinimumSize(200, 35);
-    addButton->setEnabled(plan_.addCount() > 0);
+    addButton->setEnabled(planned.addCount() > 0);
     cancelButton = ViewParts::button(QStringLiteral("StudentImportCancelButton"), QStringLiteral("Отмена"),
                                      sAlphaImageList1::cross_circle, client);
     buttons->addWidget(addButton);
@@ -89,6 +89,10 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString
     setTabOrder(table, addButton);
     setTabOrder(addButton, cancelButton);
     table->setFocus();
+}
+
+const StudentImportPlan& StudentImportDialog::plan() const {
+    return model_->plan();
 }
 
 QString StudentImportDialog::addButtonText(int count) {
@@ -104,7 +108,7 @@ void StudentImportDialog::addClick() {
     bool stored = false;
     guarded(this, [this, &stored] {
         try {
-            added_ = StudentImportStore::store(dataModule_, plan_);
+            added_ = StudentImportStore::store(dataModule_, plan());
             stored = true;
         } catch (const DbError& error) {
             MessageBox::error(this, QStringLiteral("Ни один ученик из файла не добавлен.\n\n") + userMessage(error));

@@ -19,7 +19,7 @@ public:
     // "Добавить 1 ученика", "Добавить 2 учеников", "Добавить 21 ученика", …
     static QString addButtonText(int count);
 
-    const StudentImportPlan& plan() const { return plan_; }
+    const StudentImportPlan& plan() const;
     int added() const { return added_; }
 
     QLabel* summary;
@@ -32,7 +32,6 @@ public Q_SLOTS:
 
 private:
     TDataModule3& dataModule_;
-    StudentImportPlan plan_;
-    StudentImportModel* model_;
+    StudentImportModel* model_; // holds the plan
     int added_ = 0;
 };

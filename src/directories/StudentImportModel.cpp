@@ -18,8 +18,8 @@ QString verdictText(const StudentImportPlan::Line& line) {
 
 } // namespace
 
-StudentImportModel::StudentImportModel(const StudentImportPlan& plan, QObject* parent)
-    : QAbstractTableModel(parent), plan_(plan) {}
+StudentImportModel::StudentImportModel(StudentImportPlan plan, QObject* parent)
+    : QAbstractTableModel(parent), plan_(std::move(plan)) {}
 
 int StudentImportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(plan_.lines().size());

@@ -11,7 +11,9 @@ class StudentImportModel : public QAbstractTableModel {
 public:
     enum Column { LineNumber, Fio, Year, Verdict, ColumnCount };
 
-    StudentImportModel(const StudentImportPlan& plan, QObject* parent);
+    StudentImportModel(StudentImportPlan plan, QObject* parent);
+
+    const StudentImportPlan& plan() const { return plan_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -19,5 +21,5 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    const StudentImportPlan& plan_;
+    StudentImportPlan plan_;
 };
