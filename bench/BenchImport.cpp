@@ -30,7 +30,8 @@ void BenchImport::run(Program& program, const std::function<void(const char*, do
     {
         QByteArray csv = QStringLiteral("ФИО ученика;Год рождения\n").toUtf8();
         for (int i = 0; i < importedStudents; ++i)
-            csv += QStringLiteral("%1%2;%3\n").arg(namePrefix).arg(i, 4, 10, QLatin1Char('0')).arg(2008 + i % 8).toUtf8();
+            csv +=
+                QStringLiteral("%1%2;%3\n").arg(namePrefix).arg(i, 4, 10, QLatin1Char('0')).arg(2008 + i % 8).toUtf8();
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
             qFatal("cannot write %s", qPrintable(path));
@@ -49,6 +50,7 @@ void BenchImport::run(Program& program, const std::function<void(const char*, do
     print("import_students_added", preview.added());
 
     // The benchmark's database is kept for the next run, which imports the same students again.
-    module.engine().execute(QStringLiteral("DELETE FROM uch WHERE fio LIKE :p1"), {{QStringLiteral("p1"), namePrefix + "%"}});
+    module.engine().execute(QStringLiteral("DELETE FROM uch WHERE fio LIKE :p1"),
+                            {{QStringLiteral("p1"), namePrefix + "%"}});
     module.ADOQuery3->requery();
 }

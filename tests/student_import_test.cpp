@@ -176,15 +176,14 @@ private Q_SLOTS:
     }
     void readsTheFirstSheetOfAWorkbook() {
         QFETCH(bool, streaming);
-        const QString path =
-            writeWorkbook(files_, "класс.xlsx",
-                          {{"ФИО ученика", "Год рождения"}, {"Иванов Иван", 2010}, {}, {"Ёлкина Алёна", "2011"}, {"", 2012}},
-                          streaming);
+        const QString path = writeWorkbook(
+            files_, "класс.xlsx",
+            {{"ФИО ученика", "Год рождения"}, {"Иванов Иван", 2010}, {}, {"Ёлкина Алёна", "2011"}, {"", 2012}},
+            streaming);
         const StudentImportPlan plan(StudentFileReader::read(path), {});
-        QCOMPARE(described(plan), (QStringList{"1: ФИО ученика; Год рождения /  — заголовок",
-                                               "2: Иванов Иван / 2010 — будет добавлен",
-                                               "4: Ёлкина Алёна / 2011 — будет добавлен",
-                                               "5:  / 2012 — не указаны ФИО"}));
+        QCOMPARE(described(plan),
+                 (QStringList{"1: ФИО ученика; Год рождения /  — заголовок", "2: Иванов Иван / 2010 — будет добавлен",
+                              "4: Ёлкина Алёна / 2011 — будет добавлен", "5:  / 2012 — не указаны ФИО"}));
     }
 
     // Each line is refused for what the students view refuses, and for a student who is already
@@ -201,8 +200,8 @@ private Q_SLOTS:
                                     << "не указаны ФИО";
         QTest::newRow("tab inside the name") << "Иванов\tИван;2010"
                                              << "в ФИО есть управляющие или невидимые символы";
-        QTest::newRow("zero-width space in the name") << QStringLiteral("Иванов\u200BИван;2010")
-                                                      << "в ФИО есть управляющие или невидимые символы";
+        QTest::newRow("zero-width space in the name")
+            << QStringLiteral("Иванов\u200BИван;2010") << "в ФИО есть управляющие или невидимые символы";
         QTest::newRow("255 characters") << QString(255, u'я') + ";2010" << added;
         QTest::newRow("256 characters") << QString(256, u'я') + ";2010"
                                         << "ФИО длиннее 255 символов";
@@ -304,7 +303,8 @@ private Q_SLOTS:
         QCOMPARE(f.view->importButton->importFile(files_.filePath("нет такого.csv")), 0);
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().text, "Файл «нет такого.csv» не удалось прочитать: файл не найден. Ученики не добавлены.");
+        QCOMPARE(shown.first().text,
+                 "Файл «нет такого.csv» не удалось прочитать: файл не найден. Ученики не добавлены.");
     }
 
     // An administrator (or a head) loads a class list: the file dialog, the preview of every line,
@@ -322,8 +322,9 @@ private Q_SLOTS:
         f.students()->requery();
         const QString path =
             kind == "csv"
-                ? writeFile(files_, "класс.csv",
-                            cp1251("ФИО;Год рождения\nИванов Иван;2010\nСидоров Сидор;2010\n;2011\nЁлкина Алёна;2011\n"))
+                ? writeFile(
+                      files_, "класс.csv",
+                      cp1251("ФИО;Год рождения\nИванов Иван;2010\nСидоров Сидор;2010\n;2011\nЁлкина Алёна;2011\n"))
                 : writeWorkbook(files_, "класс.xlsx",
                                 {{"ФИО", "Год рождения"},
                                  {"Иванов Иван", 2010},
@@ -355,11 +356,9 @@ private Q_SLOTS:
         });
         QTest::mouseClick(f.view->importButton, Qt::LeftButton);
 
-        QCOMPARE(shown, (QStringList{"ФИО; Год рождения — пропускается: заголовок",
-                                     "Иванов Иван — будет добавлен",
+        QCOMPARE(shown, (QStringList{"ФИО; Год рождения — пропускается: заголовок", "Иванов Иван — будет добавлен",
                                      "Сидоров Сидор — не будет добавлен: уже есть в справочнике",
-                                     " — не будет добавлен: не указаны ФИО",
-                                     "Ёлкина Алёна — будет добавлен"}));
+                                     " — не будет добавлен: не указаны ФИО", "Ёлкина Алёна — будет добавлен"}));
         QCOMPARE(buttonText, "Добавить 2 учеников");
         QCOMPARE(f.total(), 3);
         QCOMPARE(f.db.scalar("select count(*) from uch where fio='Ёлкина Алёна' and god_r=2011").toInt(), 1);
@@ -396,8 +395,8 @@ private Q_SLOTS:
         f.db.engine().executeScript("CREATE TRIGGER refuse_one BEFORE INSERT ON uch WHEN NEW.fio = 'Сбоев Сбой' "
                                     "BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;");
         const qint64 before = f.total();
-        const QString path =
-            writeFile(files_, "сбой.csv", QStringLiteral("Иванов Иван;2010\nСбоев Сбой;2010\nЁлкина Алёна;2011\n").toUtf8());
+        const QString path = writeFile(
+            files_, "сбой.csv", QStringLiteral("Иванов Иван;2010\nСбоев Сбой;2010\nЁлкина Алёна;2011\n").toUtf8());
         bool stayedOpen = false;
         whenModalShows("StudentImportDialog", [&](QWidget* window) {
             auto* preview = static_cast<StudentImportDialog*>(window);
