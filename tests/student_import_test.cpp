@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "data/Clock.h"
 #include "data/TDataModule3.h"
 #include "directories/StudentFileReader.h"
@@ -385,6 +386,21 @@ private Q_SLOTS:
         QCOMPARE(f.view->importButton->isVisible(), visible);
         if (visible)
             screenshot(f.program.Form1.get(), "students_view_with_import");
+    }
+
+    // Another user signs in while the view stays open: the button goes when the main window is
+    // active again, and were it pressed by one who may not import, it would only go.
+    void buttonFollowsAChangeOfUser() {
+        ImportFixture f;
+        f.db.addUser("Тьютор Тимофей", "t", true);
+        QVERIFY(f.open());
+        QVERIFY(f.view->importButton->isVisible());
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютор Тимофей", "t"); });
+        f.program.Form1->N11->trigger();
+        QVERIFY(f.view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.view->importButton->isVisible(), 1000);
+        f.view->importButton->click(); // no file dialog opens: the test would wait in it
+        QVERIFY(!f.view->importButton->isVisible());
     }
 
     // All or nothing: when one insert fails, none of the file's students is stored, the user is

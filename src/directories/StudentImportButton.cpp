@@ -26,8 +26,11 @@ StudentImportButton::StudentImportButton(TDataModule3& dataModule, const Session
     setMinimumSize(137, 35);
     setMaximumHeight(35);
     connect(this, &QPushButton::clicked, this, &StudentImportButton::chooseFile);
-    // Who is signed in can change between two showings of the view.
+    // Who is signed in can change between two showings of the view, or while it stays open
+    // (another user signs in through the sign-in window, after which the main window is active
+    // again).
     parent->installEventFilter(this);
+    window()->installEventFilter(this);
     setVisible(false);
 }
 
@@ -36,18 +39,25 @@ bool StudentImportButton::mayImport(const Roles& roles) {
 }
 
 bool StudentImportButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Show) {
-        setVisible(mayImport(session_.roles));
-        // Placed now, before the view is first painted with the button in or out.
-        if (QLayout* layout = parentWidget()->layout())
-            layout->activate();
-    }
+    const bool shown = watched == parent() && event->type() == QEvent::Show;
+    const bool activated = watched == window() && event->type() == QEvent::WindowActivate;
+    if ((shown || activated) && isHidden() == mayImport(session_.roles))
+        followSession();
     return QPushButton::eventFilter(watched, event);
 }
 
+void StudentImportButton::followSession() {
+    setVisible(mayImport(session_.roles));
+    // Placed now, before the view is painted with the button in or out.
+    if (QLayout* layout = parentWidget()->layout())
+        layout->activate();
+}
+
 void StudentImportButton::chooseFile() {
-    if (!mayImport(session_.roles))
+    if (!mayImport(session_.roles)) {
+        followSession();
         return;
+    }
     QFileDialog dialog(window(), QStringLiteral("Загрузить учеников из файла"),
                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog.setObjectName(QStringLiteral("StudentImportFileDialog"));
