@@ -388,8 +388,8 @@ private Q_SLOTS:
             screenshot(f.program.Form1.get(), "students_view_with_import");
     }
 
-    // Another user signs in while the view stays open: the button goes when the main window is
-    // active again, and were it pressed by one who may not import, it would only go.
+    // Another user signs in while the view stays open: the button goes as the sign-in window
+    // closes, and were it pressed by one who may not import, it would only go.
     void buttonFollowsAChangeOfUser() {
         ImportFixture f;
         f.db.addUser("Тьютор Тимофей", "t", true);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютор Тимофей", "t"); });
         f.program.Form1->N11->trigger();
         QVERIFY(f.view->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.view->importButton->isVisible(), 1000);
+        QVERIFY(!f.view->importButton->isVisible());
         f.view->importButton->click(); // no file dialog opens: the test would wait in it
         QVERIFY(!f.view->importButton->isVisible());
     }

@@ -26,9 +26,9 @@ StudentImportButton::StudentImportButton(TDataModule3& dataModule, const Session
     setMinimumSize(137, 35);
     setMaximumHeight(35);
     connect(this, &QPushButton::clicked, this, &StudentImportButton::chooseFile);
-    // Who is signed in can change between two showings of the view, or while it stays open
-    // (another user signs in through the sign-in window, after which the main window is active
-    // again).
+    // Who is signed in can change between two showings of the view, or while it stays open:
+    // another user signs in through the modal sign-in window, whose closing unblocks the main
+    // window.
     parent->installEventFilter(this);
     window()->installEventFilter(this);
     setVisible(false);
@@ -40,8 +40,8 @@ bool StudentImportButton::mayImport(const Roles& roles) {
 
 bool StudentImportButton::eventFilter(QObject* watched, QEvent* event) {
     const bool shown = watched == parent() && event->type() == QEvent::Show;
-    const bool activated = watched == window() && event->type() == QEvent::WindowActivate;
-    if ((shown || activated) && isHidden() == mayImport(session_.roles))
+    const bool unblocked = watched == window() && event->type() == QEvent::WindowUnblocked;
+    if ((shown || unblocked) && isHidden() == mayImport(session_.roles))
         followSession();
     return QPushButton::eventFilter(watched, event);
 }
