@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -82,9 +83,9 @@ QString key(const QString& fio, qint32 year) {
 } // namespace
 
 StudentImportPlan::StudentImportPlan(const StudentFileTable& table, const QList<KnownStudent>& directory) {
-    QHash<QString, bool> known;
+    QSet<QString> known;
     for (const KnownStudent& student : directory)
-        known.insert(key(student.fio, student.yearOfBirth), true);
+        known.insert(key(student.fio, student.yearOfBirth));
     QHash<QString, int> earlier; // key → line number
 
     Columns columns;
@@ -105,7 +106,6 @@ StudentImportPlan::StudentImportPlan(const StudentFileTable& table, const QList<
             if (!parseYearOfBirth(cell(source, columns.year))) {
                 if (const std::optional<Columns> named = headerColumns(source)) {
                     columns = *named;
-                    hasHeader_ = true;
                     line.fio = source.cells.join(QStringLiteral("; "));
                     line.verdict = Verdict::Skip;
                     line.reason = QStringLiteral("заголовок");

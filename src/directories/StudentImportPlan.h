@@ -40,10 +40,8 @@ public:
     const QList<Line>& lines() const { return lines_; }
     int addCount() const { return addCount_; }
     int refuseCount() const;
-    bool hasHeader() const { return hasHeader_; }
 
 private:
     QList<Line> lines_;
     int addCount_ = 0;
-    bool hasHeader_ = false;
 };
