@@ -36,6 +36,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
+#include "BenchImport.h"
 #include "BenchReport.h"
 
 namespace {
@@ -168,6 +169,7 @@ int measure(QApplication& app, int projects, const QString& keep) {
     program.signInAtStart->hide();
 
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
+    BenchImport::run(program, [](const char* name, double value) { print(name, value); });
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
