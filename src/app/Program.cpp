@@ -1,12 +1,15 @@
 #include "Program.h"
 
+#include "DailyBackupJob.h"
 #include "DatabaseSettings.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "data/Clock.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
+#include "data/FileBackup.h"
 #include "data/TDataModule3.h"
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
@@ -18,7 +21,8 @@
 Program::Program() = default;
 
 Program::~Program() {
-    // The windows refer to the data module's datasets: they go first.
+    // An unfinished copy stops first; then the windows, which refer to the data module's datasets.
+    dailyBackup.reset();
     Form1.reset();
     DataModule3.reset();
 }
@@ -52,7 +56,29 @@ bool Program::createWindows() {
     }
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
     Form1->setWindows(signInForChange, Form4, Form5);
+    startDailyBackup();
     return true;
+}
+
+void Program::startDailyBackup() {
+    // A server keeps its own copies; the file is copied here, once a day, while the user works.
+    if (database.location.isServer())
+        return;
+    dailyBackup = std::make_unique<DailyBackupJob>(database.location.folder, Clock::today());
+    QObject::connect(dailyBackup.get(), &DailyBackupJob::finished, Form1.get(), [this] {
+        backupNotice.record(DataModule3->engine(), dailyBackup->outcome());
+        if (state.f)
+            tellBackupNotice();
+    });
+    for (TForm2* signIn : {signInAtStart, signInForChange})
+        QObject::connect(signIn, &TForm2::signedIn, Form1.get(), [this] { tellBackupNotice(); });
+}
+
+void Program::tellBackupNotice() {
+    const QString notice =
+        backupNotice.takeFor(state, DataModule3->engine(), FileBackup::backupsFolder(database.location.folder));
+    if (!notice.isEmpty())
+        MessageBox::information(Form1.get(), notice);
 }
 
 Program::Outcome Program::start() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BackupNotice.h"
 #include "DatabaseSettings.h"
 #include "data/Session.h"
 
 #include <memory>
 
+class DailyBackupJob;
 class TDataModule3;
 class TForm1;
 class TForm2;
@@ -37,4 +39,12 @@ public:
     TForm5* Form5 = nullptr;
     TForm2* signInAtStart = nullptr;
     TForm2* signInForChange = nullptr;
+    // The day's copy of the database file, made while the user works (none on a server).
+    std::unique_ptr<DailyBackupJob> dailyBackup;
+
+private:
+    void startDailyBackup();
+    // A failed copy is told to an administrator who signs in.
+    void tellBackupNotice();
+    BackupNotice backupNotice;
 };

@@ -136,11 +136,14 @@ TForm5::TForm5(Engine& engine, const QString& database, QWidget* parent)
 
 TForm5::~TForm5() = default;
 
-void TForm5::showEvent(QShowEvent* event) {
-    // The administrator may have set the contacts since the program started: they are read anew.
-    guarded(this,
-            [this] { showContacts(OrganisationContacts::read(engine_), OrganisationContacts::canBeStored(engine_)); });
-    FramedDialog::showEvent(event);
+void TForm5::setVisible(bool visible) {
+    // The administrator may have set the contacts since the program started: they are read anew,
+    // and the window takes its size for them, before it is shown.
+    if (visible && !isVisible())
+        guarded(this, [this] {
+            showContacts(OrganisationContacts::read(engine_), OrganisationContacts::canBeStored(engine_));
+        });
+    FramedDialog::setVisible(visible);
 }
 
 void TForm5::fill(ContactLines& lines, const QString& role, const Contact& contact) {

@@ -38,8 +38,7 @@ public:
     // Shows the contacts as given (the window reads them from the database each time it opens).
     void showContacts(const OrganisationContacts& contacts, bool canBeStored);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     // The lines of one person: the bold line with the role and the name, the job title, then the

@@ -1,9 +1,8 @@
 #include "OrganisationContacts.h"
 
-#include "DatabaseFile.h"
 #include "DbError.h"
 #include "InputRules.h"
-#include "Transaction.h"
+#include "SettingsTable.h"
 
 const QStringList& OrganisationContacts::keys() {
     static const QStringList names{"developer.name",  "developer.title",  "developer.email",  "developer.phone",
@@ -12,17 +11,14 @@ const QStringList& OrganisationContacts::keys() {
 }
 
 bool OrganisationContacts::canBeStored(Engine& engine) {
-    return DatabaseFile::versionOf(engine) >= 2;
+    return SettingsTable::exists(engine);
 }
 
 OrganisationContacts OrganisationContacts::read(Engine& engine) {
     OrganisationContacts contacts;
     if (!canBeStored(engine))
         return contacts;
-    const ResultTable rows = engine.select(QStringLiteral("select name, value from nastr"), {});
-    QHash<QString, QString> values;
-    for (int row = 0; row < rows.rowCount; ++row)
-        values.insert(rows.columns[0].text(row), rows.columns[1].text(row));
+    const QHash<QString, QString> values = SettingsTable::readAll(engine);
     for (auto [contact, role] : {std::pair{&contacts.developer, QStringLiteral("developer.")},
                                  std::pair{&contacts.consultant, QStringLiteral("consultant.")}}) {
         contact->name = values.value(role + "name");
@@ -36,20 +32,13 @@ OrganisationContacts OrganisationContacts::read(Engine& engine) {
 void OrganisationContacts::write(Engine& engine, const QHash<QString, QString>& changes) {
     if (!canBeStored(engine))
         throw DbError(DbError::Kind::InputRefused,
-                      QStringLiteral("the database was made by an earlier version of the program: upgrade it first "
-                                     "(ocenki-db upgrade)"));
+                      QStringLiteral("база данных создана прежней версией программы: сначала обновите её командой "
+                                     "ocenki-db upgrade"));
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
         if (!keys().contains(it.key()))
-            throw DbError(DbError::Kind::InputRefused, QStringLiteral("unknown setting %1").arg(it.key()));
+            throw DbError(DbError::Kind::InputRefused, QStringLiteral("неизвестная настройка %1").arg(it.key()));
         if (const QString problem = InputRules::problem(it.value(), it.key()); !problem.isEmpty())
             throw DbError(DbError::Kind::InputRefused, problem);
     }
-    Transaction transaction(engine);
-    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
-        engine.execute(QStringLiteral("delete from nastr where name=:p1"), {{QStringLiteral("p1"), it.key()}});
-        if (!it.value().isEmpty())
-            engine.execute(QStringLiteral("insert into nastr (name, value) values (:p1, :p2)"),
-                           {{QStringLiteral("p1"), it.key()}, {QStringLiteral("p2"), it.value()}});
-    }
-    transaction.commit();
+    SettingsTable::write(engine, changes);
 }
