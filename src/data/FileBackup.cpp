@@ -15,8 +15,8 @@ namespace FileBackup {
 
 namespace {
 
-constexpr int pagesPerStep = 256;       // a step holds the source for about a millisecond
-constexpr int pauseWhenBusyMs = 20;     // another client writes: let him finish
+constexpr int pagesPerStep = 256;        // a step holds the source for about a millisecond
+constexpr int pauseWhenBusyMs = 20;      // another client writes: let him finish
 constexpr qint64 giveUpAfterMs = 600000; // clients that never stop writing
 
 [[noreturn]] void fail(const QString& what, int code = 0) {
@@ -70,8 +70,8 @@ QString backupsFolder(const QString& folder) {
 void copy(const QString& folder, const QString& target, const std::atomic<bool>* cancel) {
     if (QFileInfo::exists(target))
         fail(QStringLiteral("%1 already exists; it is not overwritten").arg(QDir::toNativeSeparators(target)));
-    auto source = SqlCipherEngine::open(sourcePath(folder), DatabaseFile::password,
-                                        SqlCipherEngine::OpenMode::ExistingFile);
+    auto source =
+        SqlCipherEngine::open(sourcePath(folder), DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile);
     try {
         {
             auto copy = SqlCipherEngine::open(target, DatabaseFile::password, SqlCipherEngine::OpenMode::CreateFile);
@@ -94,8 +94,8 @@ void verify(const QString& file) {
     DatabaseFile::checkVersion(*engine);
     const ResultTable integrity = engine->select(QStringLiteral("PRAGMA integrity_check"), {});
     if (integrity.rowCount != 1 || integrity.columns[0].text(0) != QLatin1String("ok"))
-        throw DbError(DbError::Kind::Damaged,
-                      QStringLiteral("%1: %2").arg(file, integrity.rowCount ? integrity.columns[0].text(0) : QString()));
+        throw DbError(DbError::Kind::Damaged, QStringLiteral("%1: %2").arg(
+                                                  file, integrity.rowCount ? integrity.columns[0].text(0) : QString()));
 }
 
 QString restore(const QString& file, const QString& folder) {
