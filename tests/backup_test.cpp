@@ -13,11 +13,11 @@
 #include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
 #include "data/DbError.h"
-#include "data/SqlCipherEngine.h"
-#include "data/Transaction.h"
 #include "data/DemoData.h"
 #include "data/FileBackup.h"
 #include "data/SettingsTable.h"
+#include "data/SqlCipherEngine.h"
+#include "data/Transaction.h"
 #include "widgets/MessageBox.h"
 
 #include <QDir>
@@ -46,7 +46,8 @@ QStringList contents(const QString& file) {
     auto engine = SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile);
     QStringList tables;
     for (const char* table : {"spr", "uch", "god", "disc", "napr", "proekt", "nastr"})
-        tables << QStringLiteral("%1 %2").arg(table, DatabaseCopy::summary(*engine, QString::fromLatin1(table)).checksum);
+        tables << QStringLiteral("%1 %2").arg(table,
+                                              DatabaseCopy::summary(*engine, QString::fromLatin1(table)).checksum);
     return tables;
 }
 
@@ -107,7 +108,8 @@ private Q_SLOTS:
             try {
                 auto engine = openProgramDatabase();
                 for (int i = 0; writing; ++i) {
-                    engine->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,2010)", {{"p1", QString("Новый %1").arg(i)}});
+                    engine->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,2010)",
+                                    {{"p1", QString("Новый %1").arg(i)}});
                     QThread::msleep(1); // a busy client; a loop that never lets go would starve any reader
                 }
             } catch (const DbError& error) {
@@ -133,7 +135,7 @@ private Q_SLOTS:
         const QStringList before = contents(spr(db.folder()));
         const QString kept = FileBackup::restore(copy, db.folder());
         QCOMPARE(contents(spr(db.folder())), copiedContents);
-        QCOMPARE(contents(kept), before); // the replaced file, as it was
+        QCOMPARE(contents(kept), before);                                // the replaced file, as it was
         QCOMPARE(db.scalar("select count(*) from uch").toInt(), copied); // a client sees the copy at once
     }
 
@@ -258,7 +260,8 @@ private Q_SLOTS:
     void programCopiesDailyAndTellsAFailureToAnAdministrator() {
         TestDatabase db(TestDatabase::Content::Reference);
         db.addUser("Тьютор", "t", true);
-        const QString today = QDir(FileBackup::backupsFolder(db.folder())).filePath(DailyBackup::fileNameOf(Clock::today()));
+        const QString today =
+            QDir(FileBackup::backupsFolder(db.folder())).filePath(DailyBackup::fileNameOf(Clock::today()));
         const auto start = [&](const QString& fio, const QString& password) {
             Program program;
             if (startAndSignIn(program, fio, password) != Program::Outcome::SignedIn)
