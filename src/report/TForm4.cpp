@@ -96,6 +96,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
 
     auto* band = new QWidget(client);
     band->setObjectName(QStringLiteral("FilterBand"));
+    band->setAttribute(Qt::WA_StyledBackground); // its rule below is the theme's
     band->setFixedHeight(bandHeight);
     bandRow_ = new QHBoxLayout;
     bandRow_->setSpacing(0);
