@@ -2,6 +2,8 @@
 
 #include "app/Program.h"
 #include "data/TDataModule3.h"
+#include "report/GradeChart.h"
+#include "report/GradeCounts.h"
 #include "report/SpreadsheetHandOver.h"
 #include "report/TForm4.h"
 #include "report/XlsxWorkbookWriter.h"
@@ -19,8 +21,8 @@ namespace {
 class BenchHandOver : public SpreadsheetHandOver {
 public:
     explicit BenchHandOver(QString path) : path_(std::move(path)) {}
-    QString save(const SpreadsheetTable& table) override {
-        XlsxWorkbookWriter::write(path_, table, QStringLiteral("Отчет"));
+    QString save(const SpreadsheetWorkbook& sheets) override {
+        XlsxWorkbookWriter::write(path_, sheets);
         return path_;
     }
     bool open(const QString&) override { return true; }
@@ -31,6 +33,11 @@ private:
 
 double elapsedMs(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -74,12 +81,47 @@ void BenchReport::run(Program& program, const QString& keepPath,
     print("filter_rebuild_ms", keystrokes[keystrokes.size() / 2]);
     print("filter_rebuild_max_ms", keystrokes.back());
 
-    // The export of every row: the filter off, as after a reset.
+    // The grade chart's share of a rebuild, over every row (the filter off, as after a reset):
+    // counting the shown rows, and the chart taking the counts and drawing them.
     form->resetFilter();
     QApplication::processEvents();
-    timer.restart();
-    const QString saved = form->exportToSpreadsheet();
-    print("export_xlsx_ms", elapsedMs(timer));
+    Dataset* report = program.DataModule3->ADOQuery14;
+    std::vector<double> counting, charting;
+    for (int round = 0; round < 5; ++round) {
+        timer.restart();
+        const int total = GradeCounts::of(*report).total();
+        counting.push_back(elapsedMs(timer));
+        if (total != report->recordCount())
+            qFatal("grade counts miss rows");
+        form->gradeChart->setCounts(GradeCounts());
+        QApplication::processEvents();
+        timer.restart();
+        form->gradeChart->setCounts(GradeCounts::of(*report));
+        form->gradeChart->repaint();
+        charting.push_back(elapsedMs(timer));
+    }
+    print("grade_count_ms", median(counting));
+    print("grade_chart_update_ms", median(charting));
+
+    // The export of every row: the filter off, as after a reset. The whole workbook is timed
+    // against the summary sheet alone, as the export wrote it before the criteria and totals
+    // sheets came; turn about, so that the machine's moods fall on both alike.
+    form->resetFilter();
+    QApplication::processEvents();
+    std::vector<double> whole, summaryOnly;
+    QString saved;
+    for (int round = 0; round < 3; ++round) {
+        timer.restart();
+        XlsxWorkbookWriter::write(scratch.filePath(QStringLiteral("summary.xlsx")), form->stageSpreadsheet(),
+                                  QStringLiteral("Отчет"));
+        summaryOnly.push_back(elapsedMs(timer));
+        timer.restart();
+        saved = form->exportToSpreadsheet();
+        whole.push_back(elapsedMs(timer));
+    }
+    print("export_summary_only_ms", median(summaryOnly));
+    print("export_xlsx_ms", median(whole));
+    print("export_xlsx_ratio", median(whole) / median(summaryOnly));
     print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
     form->hide();
 

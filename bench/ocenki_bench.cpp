@@ -42,6 +42,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "BenchImport.h"
 #include "BenchRegistration.h"
 #include "BenchReport.h"
 #include "BenchStartup.h"
@@ -176,6 +177,7 @@ int measure(QApplication& app, int projects, const QString& keep) {
         print("engine_select_ms", elapsedMs(timer));
     }
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
+    BenchImport::run(program, [](const char* name, double value) { print(name, value); });
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

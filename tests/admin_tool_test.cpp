@@ -5,6 +5,10 @@
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
+#include "data/FileBackup.h"
+#include "data/OrganisationContacts.h"
+#include "data/PostgresDialect.h"
+#include "data/SqlCipherEngine.h"
 #include "data/TDataModule3.h"
 
 #include <QDate>
@@ -168,6 +172,62 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(), QStringLiteral("ocenki-db " OCENKI_VERSION));
         QVERIFY(tool({"--help"}).out.contains("--server <CONNINFO>"));
+    }
+
+    // The organisation's contacts, set with the tool, are what every client reads; each option
+    // is optional; a text the program would refuse is refused, and nothing of the call stored.
+    void setContactsRoundTrip() {
+        Target target;
+        tool(withTarget("create", target, {"--admin-name", "А", "--admin-password", "Б"}));
+        Run run = tool(withTarget("set-contacts", target,
+                                  {"--developer-name", "Отдел информатизации", "--developer-email",
+                                   "it@zeltava.example", "--consultant-phone", "+7 (812) 000-00-00"}));
+        QCOMPARE(run.exitCode, 0);
+        run = tool(withTarget("set-contacts", target, {"--developer-title", "Региональный центр"}));
+        QCOMPARE(run.exitCode, 0);
+        OrganisationContacts contacts = OrganisationContacts::read(*target.open());
+        QCOMPARE(contacts.developer.name, QStringLiteral("Отдел информатизации"));
+        QCOMPARE(contacts.developer.title, QStringLiteral("Региональный центр"));
+        QCOMPARE(contacts.developer.email, QStringLiteral("it@zeltava.example"));
+        QCOMPARE(contacts.consultant.phone, QStringLiteral("+7 (812) 000-00-00"));
+        QCOMPARE(contacts.consultant.name, QString());
+
+        run = tool(withTarget("set-contacts", target,
+                              {"--consultant-name", "Новый", "--developer-name", QString(256, QChar(u'я'))}));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("255"), qPrintable(run.err));
+        contacts = OrganisationContacts::read(*target.open());
+        QCOMPARE(contacts.developer.name, QStringLiteral("Отдел информатизации"));
+        QCOMPARE(contacts.consultant.name, QString());
+        QCOMPARE(tool(withTarget("set-contacts", target)).exitCode, 2); // nothing to set
+    }
+
+    // A database of the first version works with the program as it is; the tool upgrades it,
+    // keeping a copy of the file as it was.
+    void upgradeOfAFirstVersionDatabase() {
+        Target target;
+        tool(withTarget("create", target, {"--admin-name", "А", "--admin-password", "Б"}));
+        {
+            auto engine = target.open();
+            const QString firstVersion = "DROP TABLE nastr; PRAGMA user_version = 1;";
+            engine->executeScript(engine->dialect() == Engine::Dialect::PostgreSQL
+                                      ? PostgresDialect::schemaScript(firstVersion)
+                                      : firstVersion);
+        }
+        QVERIFY(tool(withTarget("set-contacts", target, {"--developer-name", "X"})).err.contains("ocenki-db upgrade"));
+        const Run run = tool(withTarget("upgrade", target));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(DatabaseFile::versionOf(*target.open()), DatabaseFile::schemaVersion);
+        QCOMPARE(tool(withTarget("set-contacts", target, {"--developer-name", "X"})).exitCode, 0);
+        if (!target.location().isServer()) {
+            const QStringList kept =
+                QDir(FileBackup::backupsFolder(target.folder())).entryList({"spr-before-upgrade-*"});
+            QCOMPARE(kept.size(), 1);
+            auto old = SqlCipherEngine::open(QDir(FileBackup::backupsFolder(target.folder())).filePath(kept[0]),
+                                             DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile);
+            QCOMPARE(DatabaseFile::versionOf(*old), 1);
+        }
+        QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
     }
 
     void demoCoversEveryStateAndRole() {

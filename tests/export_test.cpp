@@ -5,6 +5,7 @@
 #include "TestServer.h"
 #include "XlsxReader.h"
 #include "app/Program.h"
+#include "data/Criteria.h"
 #include "data/TDataModule3.h"
 #include "report/DesktopSpreadsheetHandOver.h"
 #include "report/SpreadsheetStaging.h"
@@ -66,6 +67,22 @@ QList<int> marks(int count, int mark) {
     return QList<int>(count, mark);
 }
 
+// Marks that differ from one criterion to the next (0, 1, 2, 0, …, from `start`), so that a mark
+// in a wrong column shows.
+QList<int> cycling(int count, int start) {
+    QList<int> marks;
+    for (int k = 0; k < count; ++k)
+        marks << (start + k) % 3;
+    return marks;
+}
+
+// The marks stored for the fixture's projects: the tutor's 27, then each expert's 10 (empty
+// when he has not assessed).
+struct StoredMarks {
+    QList<int> tutor, first, second;
+    QString firstExpert, secondExpert;
+};
+
 } // namespace
 
 class ExportTest : public QObject {
@@ -75,6 +92,7 @@ class ExportTest : public QObject {
     std::unique_ptr<Program> program_;
     std::unique_ptr<QTemporaryDir> out_;
     RecordingHandOver* handOver_ = nullptr;
+    QHash<QString, StoredMarks> stored_; // by topic, for the projects of the first year
 
     TForm4* form() const { return program_->Form4; }
     Dataset* report() const { return program_->DataModule3->ADOQuery14; }
@@ -114,15 +132,17 @@ private Q_SLOTS:
         const qint64 expert1 = db.addUser("Эксперт Первый", "e", false, true);
         const qint64 expert2 = db.addUser("Эксперт Второй", "e", false, true);
 
+        // The first expert's first mark 1 and the second's 2 give p1 = 1,5; the total is 35,5.
+        stored_["Оценённый"] = {cycling(27, 0), cycling(10, 1), cycling(10, 2), "Эксперт Первый", "Эксперт Второй"};
+        stored_["Один эксперт"] = {marks(27, 1), marks(10, 1), {}, "Эксперт Первый", {}};
+        stored_["Зарегистрирован"] = {};
         const qint64 assessed = db.addProject("Оценённый", db.addStudent("Иванов Иван"), tutor, 1);
-        db.setTutorMarks(assessed, marks(27, 2));
-        QList<int> first = marks(10, 2), second = marks(10, 2);
-        first[0] = 1; // p1 = (1 + 2) / 2
-        db.setExpertMarks(assessed, 1, expert1, first);
-        db.setExpertMarks(assessed, 2, expert2, second);
+        db.setTutorMarks(assessed, stored_["Оценённый"].tutor);
+        db.setExpertMarks(assessed, 1, expert1, stored_["Оценённый"].first);
+        db.setExpertMarks(assessed, 2, expert2, stored_["Оценённый"].second);
         const qint64 oneExpert = db.addProject("Один эксперт", db.addStudent("Сидорова Анна"), tutor, 1);
-        db.setTutorMarks(oneExpert, marks(27, 1));
-        db.setExpertMarks(oneExpert, 1, expert1, marks(10, 1));
+        db.setTutorMarks(oneExpert, stored_["Один эксперт"].tutor);
+        db.setExpertMarks(oneExpert, 1, expert1, stored_["Один эксперт"].first);
         db.addProject("Зарегистрирован", db.addStudent("Кузнецов Пётр"), tutor, 1);
         db.addProject("Другой год", db.addStudent("Орлова Ольга"), tutor, 2);
 
@@ -253,6 +273,99 @@ private Q_SLOTS:
         QCOMPARE(XlsxReader::load(all).rowCount(), 5);
         QCOMPARE(XlsxReader::load(second).rowCount(), 2);
         QCOMPARE(XlsxReader::load(second).cellText("B2"), "Другой год");
+    }
+
+    // The second sheet: the filtered rows in the grid's order, each assessor's name before his
+    // own marks, every mark under its criterion, nothing where no mark was given.
+    void criteriaSheetHoldsEveryAssessorsMarks() {
+        openReport();
+        chooseYear("2024/2025");
+        QStringList topics; // in the grid's order
+        for (int row = 0; row < report()->recordCount(); ++row)
+            topics << report()->textAt(row, report()->columnIndex("proekt.nam"));
+        QCOMPARE(topics.size(), 3);
+        const QString path = form()->exportToSpreadsheet();
+        const XlsxReader sheet = XlsxReader::load(path, 2);
+        QVERIFY2(sheet.isValid(), qPrintable(sheet.errorString()));
+        QCOMPARE(sheet.sheetNames(), (QStringList{"Отчет", "Оценки по критериям", "Итоги"}));
+        QCOMPARE(sheet.rowCount(), 4); // the other year's project is filtered out
+        QCOMPARE(sheet.columnCount(), 53);
+
+        // Titles: the student, topic and year, then each assessor's name before his criteria.
+        const QList<Criterion> tutor = Criteria::flatten(Criteria::tutor());
+        const QList<Criterion> expert = Criteria::flatten(Criteria::expert());
+        QStringList titles{"ФИО ученика", "Наименование проекта", "Учебный год", "ФИО тьютора"};
+        for (int k = 0; k < 27; ++k)
+            titles << QString::number(k + 1) + ". " + tutor[k].shortTitle;
+        for (const char* name : {"Эксперт 1", "Эксперт 2"}) {
+            titles << name;
+            for (int k = 0; k < 10; ++k)
+                titles << QString::number(28 + k) + ". " + expert[k].shortTitle;
+        }
+        for (int c = 0; c < titles.size(); ++c) {
+            const QString ref = XlsxReader::columnName(c + 1) + "1";
+            QCOMPARE(sheet.cellText(ref), titles[c]);
+            QVERIFY2(sheet.hasBorderAllSides(ref), qPrintable(ref));
+            QCOMPARE(sheet.fillRgb(ref), "C0FFC0");
+            QVERIFY2(sheet.isBold(ref), qPrintable(ref));
+            QVERIFY2(sheet.columnWidth(c + 1) >= titles[c].size(), qPrintable(ref));
+        }
+        QCOMPARE(sheet.cellText("E1"), "1. Выбор темы");
+        QCOMPARE(sheet.cellText("AG1"), "28. Оформление материалов");
+        QCOMPARE(sheet.frozenRowCount(), 1);
+        QCOMPARE(sheet.autoFilterRange(), "A1:BA4");
+
+        for (int r = 0; r < topics.size(); ++r) {
+            const int row = r + 2;
+            const auto at = [&](int column) { return XlsxReader::columnName(column) + QString::number(row); };
+            const StoredMarks& marks = stored_[topics[r]];
+            QCOMPARE(sheet.cellText(at(2)), topics[r]);
+            QCOMPARE(sheet.cellText(at(3)), "2024/2025");
+            QCOMPARE(sheet.cellText(at(4)), "Петров Сергей");
+            const auto checkMarks = [&](int firstColumn, const QList<int>& given, int count) {
+                for (int k = 0; k < count; ++k) {
+                    const QString ref = at(firstColumn + k);
+                    if (given.isEmpty()) {
+                        QVERIFY2(!sheet.hasCell(ref), qPrintable(topics[r] + " " + ref));
+                    } else {
+                        QVERIFY2(sheet.isNumber(ref), qPrintable(topics[r] + " " + ref));
+                        QCOMPARE(sheet.cellText(ref).toInt(), given[k]);
+                    }
+                }
+            };
+            checkMarks(5, marks.tutor, 27);
+            QCOMPARE(sheet.cellText(at(32)), marks.firstExpert);
+            checkMarks(33, marks.first, 10);
+            QCOMPARE(sheet.cellText(at(43)), marks.secondExpert);
+            checkMarks(44, marks.second, 10);
+        }
+    }
+
+    // The third sheet: the projects per grade as a table and a chart of them, for the exported rows.
+    void totalsSheetCountsTheExportedRows() {
+        openReport();
+        chooseYear("2024/2025");
+        const QString path = form()->exportToSpreadsheet();
+        const XlsxReader totals = XlsxReader::load(path, 3);
+        QVERIFY2(totals.isValid(), qPrintable(totals.errorString()));
+        QCOMPARE(totals.sheetName(), "Итоги");
+        const QList<QPair<QString, int>> expected{{"5", 0}, {"4", 0},          {"3", 0},
+                                                  {"2", 1}, {"не оценено", 2}, {"Всего", 3}};
+        QCOMPARE(totals.cellText("A1"), "Оценка");
+        QCOMPARE(totals.cellText("B1"), "Проектов");
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString row = QString::number(i + 2);
+            QCOMPARE(totals.cellText("A" + row), expected[i].first);
+            QVERIFY(totals.isNumber("B" + row));
+            QCOMPARE(totals.cellText("B" + row).toInt(), expected[i].second);
+        }
+        QVERIFY(totals.hasDrawing());
+        const QString chart = QString::fromUtf8(XlsxReader::part(path, "xl/charts/chart1.xml"));
+        QVERIFY(chart.contains("<c:barChart>"));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(chart.contains("<c:v>" + expected[i].first + "</c:v>"), qPrintable(expected[i].first));
+            QVERIFY2(chart.contains(QString("'Итоги'!$B$%1</c:f>").arg(i + 2)), qPrintable(expected[i].first));
+        }
     }
 
     void takenNamesGetACounter() {

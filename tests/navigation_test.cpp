@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm5.h"
+#include "data/OrganisationContacts.h"
 #include "data/TDataModule3.h"
 #include "widgets/CaptionBar.h"
 #include "widgets/DbGrid.h"
@@ -209,20 +210,43 @@ private Q_SLOTS:
         QCOMPARE(opened, 2);
     }
 
-    void aboutWindowIsModal() {
+    // The About window is modal and shows the organisation's contacts as the database holds them
+    // when it opens; without any, a line says how the administrator sets them.
+    void aboutWindowShowsTheDatabasesContacts() {
         Fixture f;
         bool modalOverMain = false;
-        whenModalShows("Form5", [&](QWidget* about) {
+        QStringList seen;
+        const auto look = [&](QWidget* about) {
             modalOverMain = QApplication::activeModalWidget() == about && about->isModal();
             auto* form5 = static_cast<TForm5*>(about);
             QCOMPARE(form5->captionBar()->text(), QStringLiteral("..:: О программе ::.."));
-            QVERIFY(form5->sWebLabel1->text().contains("mailto:"));
+            seen = QStringList{
+                form5->sLabel1->text(),    form5->sLabel7->text(),
+                form5->sWebLabel1->text(), form5->sLabel4->text(),
+                form5->sLabel2->text(),    form5->noContacts->isVisible() ? form5->noContacts->text() : QString()};
             screenshot(about, "about_window");
             about->close();
-        });
+        };
+        whenModalShows("Form5", look);
         f.form->J3->trigger();
         QVERIFY(modalOverMain);
         QVERIFY(f.form->isVisible());
+        QCOMPARE(seen[0], QStringLiteral("Разработчик программного продукта: не указан"));
+        QVERIFY(seen[5].contains("ocenki-db set-contacts"));
+
+        OrganisationContacts::write(f.db.engine(), {{"developer.name", "Отдел информатизации"},
+                                                    {"developer.title", "Региональный центр"},
+                                                    {"developer.email", "it@zeltava.example"},
+                                                    {"developer.phone", "+7 (812) 000-00-00"},
+                                                    {"consultant.name", "Иванова Анна Петровна"}});
+        whenModalShows("Form5", look);
+        f.form->J3->trigger();
+        QCOMPARE(seen[0], QStringLiteral("Разработчик программного продукта: Отдел информатизации"));
+        QCOMPARE(seen[1], QStringLiteral("Региональный центр"));
+        QVERIFY(seen[2].contains("mailto:it@zeltava.example"));
+        QCOMPARE(seen[3], QStringLiteral("Тел.: +7 (812) 000-00-00"));
+        QCOMPARE(seen[4], QStringLiteral("Консультант по эксплуатации системы: Иванова Анна Петровна"));
+        QCOMPARE(seen[5], QString());
     }
 
     void overviewSortsByTitle() {

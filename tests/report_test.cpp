@@ -8,6 +8,8 @@
 #include "app/TForm1.h"
 #include "data/DemoData.h"
 #include "data/TDataModule3.h"
+#include "report/GradeChart.h"
+#include "report/GradeCounts.h"
 #include "report/TForm4.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/DbGrid.h"
@@ -18,12 +20,14 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
 
 using namespace GuiDriver;
 
@@ -376,10 +380,88 @@ private Q_SLOTS:
         QCOMPARE(form->sDBLookupComboBox1->currentText(), "2024/2025");
     }
 
+    // The chart counts the rows the filter leaves, after every trigger and the reset: the totals
+    // at the band edges (67 and 70 give "5"; 66,5, 66 and 58 "4"; 57,5, 57 and 48 "3"; 47,5, 47
+    // and below "2") and the projects without a grade. Its bars and its text say the same.
+    void gradeChartFollowsTheFilter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QList<int>>("counts"); // 5, 4, 3, 2, not assessed
+        QTest::newRow("band edges") << ""
+                                    << "2027/2028"
+                                    << "Любая" << QList<int>{3, 3, 3, 4, 3};
+        QTest::newRow("student's name") << "ив"
+                                        << "2024/2025"
+                                        << "Любая" << QList<int>{0, 0, 0, 0, 2};
+        QTest::newRow("nothing assessed") << ""
+                                          << "2024/2025"
+                                          << "Любая" << QList<int>{0, 0, 0, 0, 5};
+        QTest::newRow("no rows at all") << ""
+                                        << "2027/2028"
+                                        << "Физика" << QList<int>{0, 0, 0, 0, 0};
+    }
+    void gradeChartFollowsTheFilter() {
+        QFETCH(QString, name);
+        QFETCH(QString, year);
+        QFETCH(QString, subject);
+        QFETCH(QList<int>, counts);
+        TForm4* form = shared_->form();
+        GradeChart* chart = form->gradeChart;
+        typeText(form->sEdit1, name);
+        chooseInDropDown(form->sDBLookupComboBox1, year);
+        chooseInDropDown(form->sComboBox3, subject);
+
+        QStringList text;
+        for (int category = 0; category < GradeCounts::categoryCount; ++category) {
+            QCOMPARE(chart->counts().count(category), counts[category]);
+            QCOMPARE(chart->barLabel(category), QString::number(counts[category]));
+            text << GradeCounts::label(category) + " — " + QString::number(counts[category]);
+        }
+        const int total = std::accumulate(counts.begin(), counts.end(), 0);
+        QCOMPARE(chart->counts().total(), shared_->report()->recordCount());
+        QCOMPARE(chart->accessibleDescription(), text.join(", ") + "; всего " + QString::number(total));
+        QCOMPARE(chart->total->text(), "всего " + QString::number(total));
+
+        QTest::mouseClick(form->sBitBtn2, Qt::LeftButton);
+        QCOMPARE(chart->counts().total(), projectCount_);
+        QCOMPARE(chart->counts().count(GradeCounts::Five), 3);
+        QCOMPARE(chart->counts().count(GradeCounts::Unassessed), 3 + 7);
+    }
+
+    // Beside the band where the window leaves room for it, else between band and grid; never over
+    // the band's controls nor the grid's columns.
+    void gradeChartStandsClearOfBandAndGrid_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("design size") << QSize(1047, 767) << false;
+        QTest::newRow("1366 by 768 screen") << QSize(1366, 706) << true;
+        QTest::newRow("1920 by 1080 screen") << QSize(1920, 1018) << true;
+    }
+    void gradeChartStandsClearOfBandAndGrid() {
+        QFETCH(QSize, client);
+        QFETCH(bool, beside);
+        TForm4* form = shared_->form();
+        const QSize before = form->size();
+        form->resize(form->size() + client - form->clientArea()->size());
+        QTRY_COMPARE(form->clientArea()->size(), client);
+        QCOMPARE(form->gradeChartBesideBand(), beside);
+        QWidget* band = form->findChild<QWidget*>("FilterBand");
+        const QRect chart = form->gradeChart->geometry();
+        QVERIFY(chart.width() >= 300);
+        QVERIFY(!chart.intersects(form->sDBGrid1->geometry()));
+        QVERIFY(!chart.intersects(band->childrenRect().translated(band->pos())));
+        QVERIFY(form->clientArea()->rect().contains(chart));
+        QVERIFY(form->sDBGrid1->height() > 300);
+        screenshot(form, QStringLiteral("report_window_%1x%2").arg(client.width()).arg(client.height()));
+        form->resize(before);
+    }
+
     void keyboardReachesEveryControl() {
         QCOMPARE(
             tabOrder(shared_->form(), shared_->form()->sEdit1).join(' '),
-            QStringLiteral("sEdit1 sDBLookupComboBox1 sBitBtn1 sComboBox1 sComboBox2 sComboBox3 sBitBtn2 sDBGrid1"));
+            QStringLiteral(
+                "sEdit1 sDBLookupComboBox1 sBitBtn1 sComboBox1 sComboBox2 sComboBox3 sBitBtn2 GradeChart sDBGrid1"));
     }
 
     void gridKeepsItsColumnWhenTheRowMoves() {

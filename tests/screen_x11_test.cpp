@@ -8,6 +8,7 @@
 #include "app/TForm5.h"
 #include "data/DatabaseCreator.h"
 #include "data/DemoData.h"
+#include "data/OrganisationContacts.h"
 #include "report/TForm4.h"
 #include "widgets/DbGrid.h"
 #include "widgets/MessageBox.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -85,8 +87,17 @@ QStringList cutEntriesOfEveryDropDown(QWidget* window) {
 QStringList cutTexts(QWidget* window) {
     QStringList cut;
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+        if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
             continue;
+        if (label->wordWrap()) { // as many lines as it takes: they must all have the room
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height())
+                cut << QStringLiteral("%1 «%2»: %3 px high in %4")
+                           .arg(where(label), label->text().left(60))
+                           .arg(needed)
+                           .arg(label->height());
+            continue;
+        }
         // Rich text (the mail links) is measured as laid out; plain text line by line.
         const int needed = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())
                                ? label->sizeHint().width() - 2 * label->margin()
@@ -111,6 +122,21 @@ QStringList cutTexts(QWidget* window) {
                        .arg(where(button), button->text())
                        .arg(button->sizeHint().width())
                        .arg(button->width());
+    }
+    // Texts and controls side by side in one parent must not lie over one another.
+    const auto shown = [](QWidget* w) {
+        return w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                  qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w));
+    };
+    for (QWidget* parent : window->findChildren<QWidget*>()) {
+        QList<QWidget*> children;
+        for (QObject* child : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && shown(w))
+                children << w;
+        for (qsizetype i = 0; i < children.size(); ++i)
+            for (qsizetype j = i + 1; j < children.size(); ++j)
+                if (children[i]->geometry().intersects(children[j]->geometry()))
+                    cut << QStringLiteral("%1 lies over %2").arg(where(children[i]), where(children[j]));
     }
     for (QTabBar* tabs : window->findChildren<QTabBar*>()) {
         if (!tabs->isVisible())
@@ -227,7 +253,13 @@ private Q_SLOTS:
         report->hide();
     }
 
+    // The longest contacts the admin tool accepts are shown whole: the lines wrap.
     void aboutWindow() {
+        auto engine = openDatabase(DatabaseLocation::file(folder_.path()));
+        QHash<QString, QString> longest;
+        for (const QString& key : OrganisationContacts::keys())
+            longest.insert(key, QStringLiteral("Очень длинное значение ").repeated(11).left(255));
+        OrganisationContacts::write(*engine, longest);
         TForm5* about = program_->Form5;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));

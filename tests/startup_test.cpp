@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -185,42 +186,88 @@ private Q_SLOTS:
         QCOMPARE(db.scalar("select count(*) from uch").toInt(), 0);
     }
 
-    // The option first, then ocenki.ini of the working directory, then the file there.
-    void databaseIsChosenByOptionThenIniFile_data() {
+    // The first source that names a database wins: the command line, then ocenki.ini of the
+    // working directory, the user's, the computer's; otherwise the file in the working directory.
+    void databaseIsChosenByTheFirstSourceThatNamesOne_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("ini");
-        QTest::addColumn<QString>("server"); // empty: the file
-        QTest::newRow("nothing set") << QStringList() << QString() << QString();
-        QTest::newRow("ini file") << QStringList() << "[database]\nserver=host=db1 port=5432 dbname=ocenki\n"
-                                  << "host=db1 port=5432 dbname=ocenki";
+        QTest::addColumn<QString>("here"); // ocenki.ini of the working directory
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected"); // "server:CONNINFO", "dir:PATH" (relative to the test's
+                                               // folder), or "" for the working directory's file
+        const QString none;
+        QTest::newRow("nothing set") << QStringList() << none << none << none << "";
+        QTest::newRow("working directory") << QStringList() << "[database]\nserver=host=db1 port=5432 dbname=ocenki\n"
+                                           << none << none << "server:host=db1 port=5432 dbname=ocenki";
         QTest::newRow("option wins") << QStringList{"--server", "service=ocenki"}
                                      << "[database]\nserver=host=db1 dbname=ocenki\n"
-                                     << "service=ocenki";
-        QTest::newRow("option with =") << QStringList{"--server=postgresql://u@db1/ocenki"} << QString()
-                                       << "postgresql://u@db1/ocenki";
+                                     << none << none << "server:service=ocenki";
+        QTest::newRow("option with =") << QStringList{"--server=postgresql://u@db1/ocenki"} << none << none << none
+                                       << "server:postgresql://u@db1/ocenki";
+        QTest::newRow("folder option") << QStringList{"--database", "shared"} << "[database]\nserver=host=db1\n"
+                                       << none << none << "dir:shared";
         QTest::newRow("comma in the value") << QStringList() << "[database]\nserver=postgresql://db1,db2/ocenki\n"
-                                            << "postgresql://db1,db2/ocenki";
-        QTest::newRow("other section only") << QStringList() << "[view]\nserver=host=db1\n" << QString();
+                                            << none << none << "server:postgresql://db1,db2/ocenki";
+        QTest::newRow("other section only") << QStringList() << "[view]\nserver=host=db1\n" << none << none << "";
+        QTest::newRow("user's file") << QStringList() << none << "[database]\ndir=/srv/ocenki\n"
+                                     << "[database]\nserver=host=db9\n"
+                                     << "dir:/srv/ocenki";
+        QTest::newRow("computer's file") << QStringList() << none << none << "[database]\nserver=service=school\n"
+                                         << "server:service=school";
+        QTest::newRow("working directory before the user's") << QStringList() << "[database]\ndir=here\n"
+                                                             << "[database]\nserver=host=db9\n"
+                                                             << none << "dir:here";
+        QTest::newRow("server before folder in one file")
+            << QStringList() << none << none << "[database]\ndir=/srv\nserver=host=db1\n"
+            << "server:host=db1";
         QTest::newRow("other options left alone")
-            << QStringList{"-platform", "offscreen", "-style", "x"} << QString() << QString();
+            << QStringList{"-platform", "offscreen", "-style", "x"} << none << none << none << "";
     }
-    void databaseIsChosenByOptionThenIniFile() {
+    void databaseIsChosenByTheFirstSourceThatNamesOne() {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, ini);
-        QFETCH(QString, server);
+        QFETCH(QString, here);
+        QFETCH(QString, user);
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
         QTemporaryDir dir;
-        if (!ini.isEmpty()) {
-            QFile file(QDir(dir.path()).filePath("ocenki.ini"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini.toUtf8());
-        }
+        const auto write = [&](const QString& name, const QString& text) {
+            if (text.isEmpty())
+                return QDir(dir.path()).filePath(name); // a file that does not exist
+            QDir().mkpath(QFileInfo(QDir(dir.path()).filePath(name)).path());
+            QFile file(QDir(dir.path()).filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(text.toUtf8());
+            return file.fileName();
+        };
+        const DatabaseSettings::IniFiles files{write("ocenki.ini", here), write("user/ocenki.ini", user),
+                                               write("etc/ocenki.ini", system)};
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        const DatabaseLocation location = DatabaseSettings::read(QStringList{"ocenki"} + arguments);
+        const DatabaseSettings::Choice choice = DatabaseSettings::choose(QStringList{"ocenki"} + arguments, files);
         QDir::setCurrent(previous);
-        QCOMPARE(location.isServer(), !server.isEmpty());
-        QCOMPARE(location.conninfo, server);
-        QVERIFY(DatabaseSettings::helpText().contains("--server CONNINFO"));
+        const DatabaseLocation& location = choice.location;
+        if (expected.startsWith("server:")) {
+            QVERIFY(location.isServer());
+            QCOMPARE(location.conninfo, expected.mid(7));
+        } else {
+            QVERIFY(!location.isServer());
+            const QString folder = expected.isEmpty() ? QString() : expected.mid(4);
+            QCOMPARE(location.folder,
+                     folder.isEmpty() || folder.startsWith('/') ? folder : QDir(dir.path()).filePath(folder));
+        }
+        QVERIFY(!choice.source.isEmpty());
+    }
+
+    // Help and version, answered without a window.
+    void helpAndVersion() {
+        QCOMPARE(DatabaseSettings::request({"ocenki", "--help"}), DatabaseSettings::Request::Help);
+        QCOMPARE(DatabaseSettings::request({"ocenki", "-v"}), DatabaseSettings::Request::Version);
+        QCOMPARE(DatabaseSettings::request({"ocenki", "-platform", "offscreen"}), DatabaseSettings::Request::Run);
+        QCOMPARE(DatabaseSettings::versionText(), QStringLiteral("ocenki " OCENKI_VERSION "\n"));
+        const QString help = DatabaseSettings::helpText({"ocenki", "--database", "/srv/школа"});
+        for (const char* part : {"--server CONNINFO", "--database ПАПКА", "/etc/ocenki/ocenki.ini", "[database]",
+                                 "Сейчас выбрана база данных: /srv/школа/spr.res (параметр --database)"})
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 
     // The lists are read on a second connection in a worker thread while the user signs in: the

@@ -110,7 +110,7 @@ private Q_SLOTS:
         StudentsFixture f;
         QVERIFY(f.open());
         QCOMPARE(tabOrder(f.view, f.view->sDBGrid2).join(' '),
-                 QStringLiteral("sDBGrid2 sEdit4 sEdit5 sBitBtn10 sBitBtn12 sBitBtn3"));
+                 QStringLiteral("sDBGrid2 sEdit4 sEdit5 sBitBtn10 StudentImportButton sBitBtn12 sBitBtn3"));
     }
 
     // The name is stored exactly as typed; a year that is not a whole number, or no name,

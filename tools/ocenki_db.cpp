@@ -1,16 +1,24 @@
 // ocenki-db: the administrator's tool for the program's databases, a file spr.res in a folder or a
 // database on a PostgreSQL server (the program itself never creates a database nor edits the
 // reference tables).
+#include "data/Clock.h"
+#include "data/DailyBackup.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/DemoData.h"
+#include "data/FileBackup.h"
+#include "data/OrganisationContacts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <functional>
 
@@ -25,12 +33,30 @@ struct UsageError {
 };
 
 const QCommandLineOption serverOption("server",
-                                      "A database on a PostgreSQL server in place of DIR: a libpq connection "
-                                      "string or URI (host=… port=… dbname=… user=…, service=…, postgresql://…).",
+                                      "База данных на сервере PostgreSQL вместо ПАПКИ: строка подключения libpq "
+                                      "(host=… port=… dbname=… user=…, service=…, postgresql://…).",
                                       "CONNINFO");
-const QCommandLineOption adminNameOption("admin-name", "create: the administrator's full name.", "NAME");
-const QCommandLineOption adminPasswordOption("admin-password", "create: the administrator's password.", "PASSWORD");
-const QCommandLineOption projectsOption("projects", "demo: how many projects (300 unless given).", "N");
+const QCommandLineOption adminNameOption("admin-name", "create: ФИО администратора.", "ФИО");
+const QCommandLineOption adminPasswordOption("admin-password", "create: пароль администратора.", "ПАРОЛЬ");
+const QCommandLineOption projectsOption("projects", "demo: сколько проектов (300, если не указано).", "N");
+
+// The options of set-contacts, one per contact setting: --developer-name for developer.name …
+QList<QCommandLineOption> contactOptions() {
+    static const QHash<QString, QString> described{
+        {"developer.name", "set-contacts: разработчик программного продукта (ФИО или название)."},
+        {"developer.title", "set-contacts: должность разработчика."},
+        {"developer.email", "set-contacts: e-mail разработчика."},
+        {"developer.phone", "set-contacts: телефон разработчика."},
+        {"consultant.name", "set-contacts: консультант по эксплуатации системы (ФИО)."},
+        {"consultant.title", "set-contacts: должность консультанта."},
+        {"consultant.email", "set-contacts: e-mail консультанта."},
+        {"consultant.phone", "set-contacts: телефон консультанта."},
+    };
+    QList<QCommandLineOption> options;
+    for (const QString& key : OrganisationContacts::keys())
+        options << QCommandLineOption(QString(key).replace('.', '-'), described.value(key), "ТЕКСТ");
+    return options;
+}
 
 // What one command is given: its arguments after the command's name, and the options.
 struct Invocation {
@@ -42,12 +68,20 @@ struct Invocation {
         if (parser.isSet(serverOption))
             return DatabaseLocation::server(parser.value(serverOption));
         if (arguments.isEmpty())
-            throw UsageError{"DIR or --server CONNINFO is missing"};
+            throw UsageError{"не указана ПАПКА или --server CONNINFO"};
         return DatabaseLocation::file(arguments.takeFirst());
+    }
+    // A command that works on a file only.
+    QString folder(const char* why) {
+        if (parser.isSet(serverOption))
+            throw UsageError{QString::fromUtf8(why)};
+        if (arguments.isEmpty())
+            throw UsageError{"не указана ПАПКА"};
+        return arguments.takeFirst();
     }
     void expectArguments(int count) const {
         if (arguments.size() != count)
-            throw UsageError{QStringLiteral("%1 argument(s) expected after the database, %2 given")
+            throw UsageError{QStringLiteral("после базы данных ожидается аргументов: %1, дано: %2")
                                  .arg(count)
                                  .arg(arguments.size())};
     }
@@ -59,9 +93,9 @@ int createCommand(Invocation& call) {
     const QString name = call.parser.value(adminNameOption);
     const QString password = call.parser.value(adminPasswordOption);
     if (name.isEmpty() || password.isEmpty())
-        throw UsageError{"create needs --admin-name and --admin-password"};
+        throw UsageError{"для create нужны --admin-name и --admin-password"};
     DatabaseCreator::create(location, name, password);
-    out << "created " << location.describe() << " with administrator " << name << "\n";
+    out << "создана база данных " << location.describe() << ", администратор: " << name << "\n";
     return 0;
 }
 
@@ -71,9 +105,10 @@ int demoCommand(Invocation& call) {
     bool ok = true;
     const int projects = call.parser.isSet(projectsOption) ? call.parser.value(projectsOption).toInt(&ok) : 300;
     if (!ok || projects < 0)
-        throw UsageError{"--projects needs a number of 0 or more"};
+        throw UsageError{"--projects: нужно число, 0 или больше"};
     DemoData::create(location, projects);
-    out << "created demo " << location.describe() << " with " << projects << " projects; users (name: password):\n";
+    out << "создана демонстрационная база " << location.describe() << ", проектов: " << projects
+        << "; пользователи (ФИО: пароль):\n";
     for (const DemoData::DemoUser& user : DemoData::users()) {
         QStringList roles;
         if (user.tutor)
@@ -96,7 +131,7 @@ std::function<int(Invocation&)> addReferenceCommand(const QString& table) {
         call.expectArguments(1);
         auto engine = openDatabase(location);
         const qint64 id = DatabaseCreator::addReference(*engine, table, call.arguments[0]);
-        out << "added " << table << " id " << id << ": " << call.arguments[0] << "\n";
+        out << "добавлено в " << table << " (id " << id << "): " << call.arguments[0] << "\n";
         return 0;
     };
 }
@@ -116,15 +151,101 @@ int checkCommand(Invocation& call) {
 
 int copyCommand(Invocation& call) {
     if (!call.parser.isSet(serverOption) || call.arguments.size() != 1)
-        throw UsageError{"copy needs DIR and --server CONNINFO"};
+        throw UsageError{"для copy нужны ПАПКА и --server CONNINFO"};
     const DatabaseLocation source = DatabaseLocation::file(call.arguments[0]);
     const DatabaseLocation target = DatabaseLocation::server(call.parser.value(serverOption));
     auto from = openDatabase(source);
     auto to = connectDatabase(target);
     for (const DatabaseCopy::TableCopy& table : DatabaseCopy::copy(*from, *to))
         out << table.table << ": " << table.rows << " rows, sha256 " << table.checksum << " on both sides\n";
-    out << "copied " << source.describe() << " to " << target.describe() << "\n";
+    out << "скопировано: " << source.describe() << " -> " << target.describe() << "\n";
     return 0;
+}
+
+int setContactsCommand(Invocation& call) {
+    const DatabaseLocation location = call.location();
+    call.expectArguments(0);
+    QHash<QString, QString> changes;
+    for (const QString& key : OrganisationContacts::keys()) {
+        const QString option = QString(key).replace('.', '-');
+        if (call.parser.isSet(option))
+            changes.insert(key, call.parser.value(option));
+    }
+    if (changes.isEmpty())
+        throw UsageError{"set-contacts: не задано ни одного контакта (--developer-name, --consultant-email …)"};
+    auto engine = openDatabase(location);
+    OrganisationContacts::write(*engine, changes);
+    out << "контакты записаны в " << location.describe() << "\n";
+    return 0;
+}
+
+QString timestamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+}
+
+int upgradeCommand(Invocation& call) {
+    const DatabaseLocation location = call.location();
+    call.expectArguments(0);
+    auto engine = openDatabase(location);
+    const int found = DatabaseFile::versionOf(*engine);
+    if (found == DatabaseFile::schemaVersion) {
+        out << location.describe() << ": версия " << found << ", обновлять нечего\n";
+        return 0;
+    }
+    if (!location.isServer()) {
+        // The file as it was stays at hand, in case the upgrade is to be undone.
+        engine.reset();
+        QDir().mkpath(FileBackup::backupsFolder(location.folder));
+        const QString kept = QDir(FileBackup::backupsFolder(location.folder))
+                                 .filePath(QStringLiteral("spr-before-upgrade-%1.res").arg(timestamp()));
+        FileBackup::copy(location.folder, kept);
+        out << "прежний файл сохранён: " << kept << "\n";
+        engine = openDatabase(location);
+    }
+    DatabaseFile::upgrade(*engine);
+    out << location.describe() << ": версия " << found << " обновлена до " << DatabaseFile::schemaVersion << "\n";
+    return 0;
+}
+
+int backupCommand(Invocation& call) {
+    const QString folder = call.folder("копию базы на сервере делает сам сервер (pg_dump)");
+    call.expectArguments(1);
+    FileBackup::copy(folder, call.arguments[0]);
+    FileBackup::verify(call.arguments[0]);
+    out << "копия записана: " << call.arguments[0] << "\n";
+    return 0;
+}
+
+int restoreCommand(Invocation& call) {
+    if (call.parser.isSet(serverOption))
+        throw UsageError{"базу на сервере восстанавливает сам сервер (pg_restore)"};
+    if (call.arguments.size() != 2)
+        throw UsageError{"для restore нужны ФАЙЛ и ПАПКА"};
+    const QString kept = FileBackup::restore(call.arguments[0], call.arguments[1]);
+    if (!kept.isEmpty())
+        out << "прежний файл сохранён: " << kept << "\n";
+    out << "восстановлено из " << call.arguments[0] << ": " << DatabaseLocation::file(call.arguments[1]).describe()
+        << "\n";
+    return 0;
+}
+
+int dailyBackupCommand(Invocation& call) {
+    const QString folder = call.folder("копию базы на сервере делает сам сервер (pg_dump)");
+    call.expectArguments(0);
+    const DailyBackup::Outcome outcome = DailyBackup::run(folder, Clock::today());
+    switch (outcome.what) {
+    case DailyBackup::Outcome::What::Made:
+        out << "копия за сегодня записана: " << outcome.path << "\n";
+        return 0;
+    case DailyBackup::Outcome::What::AlreadyThere:
+    case DailyBackup::Outcome::What::MadeElsewhere:
+        out << "копия за сегодня уже есть или делается: " << outcome.path << "\n";
+        return 0;
+    case DailyBackup::Outcome::What::Failed:
+        break;
+    }
+    err << "ocenki-db: копия не сделана: " << outcome.error << "\n";
+    return 1;
 }
 
 struct Command {
@@ -136,33 +257,44 @@ struct Command {
 const QList<Command>& commands() {
     static const QList<Command> table{
         {"create",
-         "create DIR --admin-name NAME --admin-password PASSWORD   a new database: years, subjects, "
-         "directions, one administrator",
+         "create ПАПКА --admin-name ФИО --admin-password ПАРОЛЬ   новая база: годы, предметы, направления, "
+         "один администратор",
          createCommand},
-        {"demo",
-         "demo DIR [--projects N]                                    demo data: every role, projects in "
-         "every state",
-         demoCommand},
-        {"add-year", "add-year DIR TEXT                                          a school year",
+        {"demo", "demo ПАПКА [--projects N]                                демонстрационные данные", demoCommand},
+        {"add-year", "add-year ПАПКА ТЕКСТ                                     учебный год",
          addReferenceCommand("god")},
-        {"add-subject", "add-subject DIR TEXT                                       a base subject",
+        {"add-subject", "add-subject ПАПКА ТЕКСТ                                  базовый предмет",
          addReferenceCommand("disc")},
-        {"add-direction", "add-direction DIR TEXT                                     a project direction",
+        {"add-direction", "add-direction ПАПКА ТЕКСТ                                направление проекта",
          addReferenceCommand("napr")},
-        {"check", "check DIR                                                  integrity and reference check",
+        {"check", "check ПАПКА                                              проверка целостности и ссылок",
          checkCommand},
-        {"copy",
-         "copy DIR --server CONNINFO                                 moves DIR/spr.res to an empty server "
-         "database, verified",
+        {"set-contacts", "set-contacts ПАПКА [--developer-name ТЕКСТ …]          контакты в окне «О программе»",
+         setContactsCommand},
+        {"upgrade",
+         "upgrade ПАПКА                                            обновить базу прежней версии (копия "
+         "прежнего файла остаётся в backups)",
+         upgradeCommand},
+        {"backup", "backup ПАПКА ФАЙЛ                                        копия spr.res, пока программа работает",
+         backupCommand},
+        {"daily-backup",
+         "daily-backup ПАПКА                                       копия за сегодня в ПАПКА/backups, "
+         "хранятся последние 30",
+         dailyBackupCommand},
+        {"restore",
+         "restore ФАЙЛ ПАПКА                                       вернуть копию (прежний файл остаётся в "
+         "backups)",
+         restoreCommand},
+        {"copy", "copy ПАПКА --server CONNINFO                             перенести spr.res в пустую базу на сервере",
          copyCommand},
     };
     return table;
 }
 
 QString description() {
-    QString text = "The administrator's tool for the databases of \"Оценки индивидуальных проектов\".\n"
-                   "DIR is the folder of the file spr.res; --server CONNINFO names a database on a PostgreSQL\n"
-                   "server in its place for every command.\n\nCommands:\n";
+    QString text = "Инструмент администратора баз данных программы «Оценки индивидуальных проектов».\n"
+                   "ПАПКА - папка с файлом spr.res; --server CONNINFO вместо ПАПКИ указывает базу на сервере\n"
+                   "PostgreSQL (для всех команд, кроме backup, daily-backup и restore).\n\nКоманды:\n";
     for (const Command& command : commands())
         text += "  " + command.synopsis + "\n";
     return text;
@@ -171,10 +303,12 @@ QString description() {
 int run(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    parser.addPositionalArgument("command", "One of the commands above, then its arguments.", "COMMAND [DIR] [TEXT]");
+    parser.addPositionalArgument("команда", "Одна из команд выше, затем её аргументы.", "КОМАНДА [ПАПКА] [ТЕКСТ]");
     parser.addOptions({serverOption, adminNameOption, adminPasswordOption, projectsOption});
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addOptions(contactOptions());
+    const QCommandLineOption helpOption({"h", "help"}, "Показать эту справку.");
+    const QCommandLineOption versionOption({"v", "version"}, "Показать версию.");
+    parser.addOptions({helpOption, versionOption});
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     if (parser.isSet(helpOption)) {
@@ -187,7 +321,7 @@ int run(const QStringList& arguments) {
     }
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        throw UsageError{"no command given"};
+        throw UsageError{"не указана команда"};
     const QString name = positional.takeFirst();
     for (const Command& command : commands()) {
         if (command.name == name) {
@@ -195,7 +329,7 @@ int run(const QStringList& arguments) {
             return command.run(call);
         }
     }
-    throw UsageError{QStringLiteral("unknown command %1").arg(name)};
+    throw UsageError{QStringLiteral("неизвестная команда %1").arg(name)};
 }
 
 } // namespace
@@ -204,10 +338,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("ocenki-db");
     QCoreApplication::setApplicationVersion(OCENKI_VERSION);
+    // The parser's own words ("Usage:", "Options:") in Russian, as the rest.
+    QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
     try {
         return run(app.arguments());
     } catch (const UsageError& error) {
-        err << "ocenki-db: " << error.text << " (ocenki-db --help tells the commands)\n";
+        err << "ocenki-db: " << error.text << " (команды и параметры: ocenki-db --help)\n";
         return 2;
     } catch (const DbError& error) {
         const QString where = error.server().isEmpty() ? QString() : " [" + error.server() + "]";

@@ -5,23 +5,48 @@
 #include <QString>
 #include <QStringList>
 
-// Where the program finds its database, as the administrator set it, the first found winning:
-//   1. the option --server CONNINFO on the command line;
-//   2. the key server=CONNINFO in the section [database] of ocenki.ini in the working directory;
-//   3. otherwise the file spr.res in the working directory.
-// CONNINFO is a libpq connection string or URI, so PGSERVICE, ~/.pg_service.conf, ~/.pgpass and
-// sslmode work as PostgreSQL users expect.
+// Where the program finds its database, as the administrator set it. The first source that names a
+// database wins:
+//   1. the command line: --server CONNINFO, or --database DIR (the folder of spr.res);
+//   2. ocenki.ini in the working directory;
+//   3. the user's ocenki.ini (~/.config/ocenki/ocenki.ini);
+//   4. the computer's /etc/ocenki/ocenki.ini, which a technician fills once for all users;
+//   5. otherwise the file spr.res in the working directory.
+// In an ocenki.ini the section [database] holds server=CONNINFO or dir=PATH (server first when
+// both stand there; a relative PATH is taken from the ini file's folder). CONNINFO is a libpq
+// connection string or URI, so PGSERVICE, ~/.pg_service.conf, ~/.pgpass and sslmode work as
+// PostgreSQL users expect.
 namespace DatabaseSettings {
 
 inline const QString iniFileName = QStringLiteral("ocenki.ini");
 
+// The ini files read, highest first (an empty path is skipped).
+struct IniFiles {
+    QString workingDirectory;
+    QString user;
+    QString system;
+};
+IniFiles standardIniFiles();
+
+// The database chosen, and where the choice came from, in words for the About window and --help.
+struct Choice {
+    DatabaseLocation location;
+    QString source;
+};
+
 // `arguments` as QCoreApplication::arguments() gives them (the program's name first); options the
 // settings do not know are left to others.
-DatabaseLocation read(const QStringList& arguments);
+Choice choose(const QStringList& arguments, const IniFiles& files = standardIniFiles());
+inline DatabaseLocation read(const QStringList& arguments) {
+    return choose(arguments).location;
+}
 
-bool helpRequested(const QStringList& arguments);
+// What the command line asks for instead of the program.
+enum class Request { Run, Help, Version };
+Request request(const QStringList& arguments);
 
-// What `ocenki --help` prints.
-QString helpText();
+// What `ocenki --help` and `ocenki --version` print.
+QString helpText(const QStringList& arguments);
+QString versionText();
 
 } // namespace DatabaseSettings

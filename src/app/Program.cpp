@@ -1,13 +1,16 @@
 #include "Program.h"
 
+#include "DailyBackupJob.h"
 #include "DatabaseSettings.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "data/Clock.h"
 #include "data/ConnectingEngine.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
+#include "data/FileBackup.h"
 #include "data/TDataModule3.h"
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
@@ -22,7 +25,8 @@
 Program::Program() = default;
 
 Program::~Program() {
-    // The windows refer to the data module's datasets: they go first.
+    // An unfinished copy stops first; then the windows, which refer to the data module's datasets.
+    dailyBackup.reset();
     Form1.reset();
     DataModule3.reset();
 }
@@ -32,14 +36,16 @@ bool Program::createWindows() {
     // The connection is made (the file's key derivation takes a while) while the windows are built,
     // and the lists are read on a second one: none of the windows reads data before the sign-in
     // shows, and none shows before the database is open.
-    const DatabaseLocation location = DatabaseSettings::read(QCoreApplication::arguments());
+    database = DatabaseSettings::choose(QCoreApplication::arguments());
+    const DatabaseLocation location = database.location;
     auto connecting = std::make_unique<ConnectingEngine>([location] { return openDatabase(location); });
-    const ConnectingEngine& database = *connecting;
+    const ConnectingEngine& connection = *connecting;
     DataModule3 = std::make_unique<TDataModule3>(std::move(connecting), TDataModule3::Opening::Later);
     DataModule3->readStartupSelectsInBackground([open = openSecondConnection, location] { return open(location); });
     Form1->bindDataModule(*DataModule3);
     Form4 = new TForm4(*DataModule3, Form1.get());
-    Form5 = new TForm5(Form1.get());
+    Form5 = new TForm5(DataModule3->engine(),
+                       QStringLiteral("%1 (%2)").arg(database.location.describe(), database.source), Form1.get());
     signInAtStart = new TForm2(*DataModule3, state, Form1.get());
     // The second sign-in window serves "Сменить пользователя"; the first is never shown again.
     signInForChange = new TForm2(*DataModule3, state, Form1.get());
@@ -52,7 +58,7 @@ bool Program::createWindows() {
 
     QString writeProblem;
     try {
-        writeProblem = DatabaseFile::writeProblem(location, database.connection());
+        writeProblem = DatabaseFile::writeProblem(location, connection.connection());
         WaitCursor::showWaitsOf(DataModule3->engine());
         DataModule3->ADOQuery1->open(); // the sign-in lists the users at once
     } catch (const DbError& error) {
@@ -62,7 +68,29 @@ bool Program::createWindows() {
     // A file the user may read but not write: he learns it now, not at his first save.
     if (!writeProblem.isEmpty())
         MessageBox::information(nullptr, writeProblem);
+    startDailyBackup();
     return true;
+}
+
+void Program::startDailyBackup() {
+    // A server keeps its own copies; the file is copied here, once a day, while the user works.
+    if (database.location.isServer())
+        return;
+    dailyBackup = std::make_unique<DailyBackupJob>(database.location.folder, Clock::today());
+    QObject::connect(dailyBackup.get(), &DailyBackupJob::finished, Form1.get(), [this] {
+        backupNotice.record(DataModule3->engine(), dailyBackup->outcome());
+        if (state.f)
+            tellBackupNotice();
+    });
+    for (TForm2* signIn : {signInAtStart, signInForChange})
+        QObject::connect(signIn, &TForm2::signedIn, Form1.get(), [this] { tellBackupNotice(); });
+}
+
+void Program::tellBackupNotice() {
+    const QString notice =
+        backupNotice.takeFor(state, DataModule3->engine(), FileBackup::backupsFolder(database.location.folder));
+    if (!notice.isEmpty())
+        MessageBox::information(Form1.get(), notice);
 }
 
 Program::Outcome Program::start() {

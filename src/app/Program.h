@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BackupNotice.h"
+#include "DatabaseSettings.h"
 #include "data/DatabaseLocation.h"
 #include "data/Session.h"
 
 #include <functional>
 #include <memory>
 
+class DailyBackupJob;
 class TDataModule3;
 class TForm1;
 class TForm2;
@@ -39,10 +42,19 @@ public:
     std::function<std::unique_ptr<Engine>(const DatabaseLocation&)> openSecondConnection = openDatabase;
 
     Session state;
+    DatabaseSettings::Choice database; // which database is in use, and what chose it
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TDataModule3> DataModule3;
     TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     TForm2* signInAtStart = nullptr;
     TForm2* signInForChange = nullptr;
+    // The day's copy of the database file, made while the user works (none on a server).
+    std::unique_ptr<DailyBackupJob> dailyBackup;
+
+private:
+    void startDailyBackup();
+    // A failed copy is told to an administrator who signs in.
+    void tellBackupNotice();
+    BackupNotice backupNotice;
 };

@@ -14,12 +14,19 @@ int run(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (DatabaseSettings::helpRequested(arguments)) { // before any window system is needed
-        QTextStream(stdout) << DatabaseSettings::helpText();
+    QCoreApplication::setApplicationName(QStringLiteral("ocenki")); // names the user's settings folder
+    // Help and version are answered before any window system is needed.
+    switch (DatabaseSettings::request(arguments)) {
+    case DatabaseSettings::Request::Help:
+        QTextStream(stdout) << DatabaseSettings::helpText(arguments);
         return 0;
+    case DatabaseSettings::Request::Version:
+        QTextStream(stdout) << DatabaseSettings::versionText();
+        return 0;
+    case DatabaseSettings::Request::Run:
+        break;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ocenki"));
     QApplication::setApplicationDisplayName(SystemTitle::application);
     Theme::apply(app);
     Program program;

@@ -135,7 +135,7 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
                  sPanel7 = new ExpertAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
     N2 = addView(C1->menu(), "N2", QStringLiteral("Пользователи"),
                  sPanel1 = new UsersView(dataModule, session_, client_), Placement::CoversOverview);
-    N4 = addView(C1->menu(), "N4", QStringLiteral("Ученики"), sPanel4 = new StudentsView(dataModule, client_),
+    N4 = addView(C1->menu(), "N4", QStringLiteral("Ученики"), sPanel4 = new StudentsView(dataModule, session_, client_),
                  Placement::CoversOverview);
 }
 

@@ -5,13 +5,15 @@
 #include <QStringList>
 
 // One assessment criterion: its text, the drop-down that takes its mark, the statement
-// parameter the mark is bound to and the column of proekt that receives it.
+// parameter the mark is bound to, the column of proekt that receives it, and a short title for
+// places too narrow for the whole text (a column of the exported workbook).
 struct Criterion {
     QString text;
     QString comboName;
     QString param;
     QString column;       // tutor: the one column; expert: the first expert's column
     QString secondColumn; // expert only: the second expert's column
+    QString shortTitle;
 };
 
 // Criteria shown together: a tab of the tutor's page control, or a captioned group of the

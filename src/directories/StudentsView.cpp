@@ -1,5 +1,6 @@
 #include "StudentsView.h"
 
+#include "StudentImportButton.h"
 #include "YearOfBirth.h"
 #include "data/InputRules.h"
 #include "data/TDataModule3.h"
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
-StudentsView::StudentsView(TDataModule3& dataModule, QWidget* parent)
+StudentsView::StudentsView(TDataModule3& dataModule, const Session& session, QWidget* parent)
     : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule) {
     setAccessibleName(QStringLiteral("Справочник учеников"));
 
@@ -35,9 +36,9 @@ StudentsView::StudentsView(TDataModule3& dataModule, QWidget* parent)
                     {QStringLiteral("god_r"), QStringLiteral("Год рождения"), 101, Qt::AlignHCenter}});
     sDBGrid2->setColumnsResizable(true);
     layout->addWidget(sDBGrid2, 1);
-    layout->addWidget(buildBottomArea());
+    layout->addWidget(buildBottomArea(session));
 
-    QWidget* order[] = {sDBGrid2, sEdit4, sEdit5, sBitBtn10, sBitBtn12, sBitBtn3};
+    QWidget* order[] = {sDBGrid2, sEdit4, sEdit5, sBitBtn10, importButton, sBitBtn12, sBitBtn3};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -46,7 +47,7 @@ QString StudentsView::notAddedMessage() {
     return QStringLiteral("Данные не добавлены. Не введены ФИО или год рождения. Проверьте!!!");
 }
 
-QFrame* StudentsView::buildBottomArea() {
+QFrame* StudentsView::buildBottomArea(const Session& session) {
     sPanel8 = ViewParts::panel(QStringLiteral("sPanel8"), this);
     sPanel8->setAccessibleName(QStringLiteral("Новый ученик"));
     sPanel8->setFixedHeight(129);
@@ -71,6 +72,9 @@ QFrame* StudentsView::buildBottomArea() {
     fields->setColumnStretch(2, 1);
     area->addLayout(fields);
     area->addStretch(1);
+    importButton = new StudentImportButton(dataModule_, session, sPanel8);
+    area->addWidget(importButton, 0, Qt::AlignVCenter);
+    area->addSpacing(12);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);

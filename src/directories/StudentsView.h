@@ -7,7 +7,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StudentImportButton;
 class TDataModule3;
+struct Session;
 
 // The students directory: the list of students with their years of birth, adding a student
 // and deleting the current one. Works on the shared students list ADOQuery3, which the
@@ -15,7 +17,7 @@ class TDataModule3;
 class StudentsView : public WorkView {
     Q_OBJECT
 public:
-    StudentsView(TDataModule3& dataModule, QWidget* parent);
+    StudentsView(TDataModule3& dataModule, const Session& session, QWidget* parent);
     DbGrid* titleSortedGrid() const override { return sDBGrid2; }
 
     static QString notAddedMessage();
@@ -26,6 +28,7 @@ public:
     QLineEdit* sEdit4;
     QLineEdit* sEdit5;
     QPushButton* sBitBtn10;
+    StudentImportButton* importButton; // administrators and heads only
     QPushButton* sBitBtn12;
     QPushButton* sBitBtn3;
 
@@ -35,7 +38,7 @@ public Q_SLOTS:
     void sBitBtn3Click();  // Закрыть
 
 private:
-    QFrame* buildBottomArea();
+    QFrame* buildBottomArea(const Session& session);
 
     TDataModule3& dataModule_;
 };

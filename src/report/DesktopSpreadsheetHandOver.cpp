@@ -27,12 +27,12 @@ QString DesktopSpreadsheetHandOver::freePath(const QDateTime& when) const {
     return path;
 }
 
-QString DesktopSpreadsheetHandOver::save(const SpreadsheetTable& table) {
+QString DesktopSpreadsheetHandOver::save(const SpreadsheetWorkbook& sheets) {
     if (!QDir().mkpath(folder_))
         throw std::runtime_error(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder_)).toStdString());
     const QString path = freePath(QDateTime::currentDateTime());
-    XlsxWorkbookWriter::write(path, table, QStringLiteral("Отчет"));
+    XlsxWorkbookWriter::write(path, sheets);
     return path;
 }
 

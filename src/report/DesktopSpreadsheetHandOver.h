@@ -20,7 +20,7 @@ public:
     // "Отчет <when>.xlsx", "Отчет <when> (2).xlsx", "Отчет <when> (3).xlsx", …
     QString freePath(const QDateTime& when) const;
 
-    QString save(const SpreadsheetTable& table) override;
+    QString save(const SpreadsheetWorkbook& sheets) override;
     bool open(const QString& path) override;
 
 private:

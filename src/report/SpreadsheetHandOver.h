@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpreadsheetTable.h"
+#include "SpreadsheetWorkbook.h"
 
 #include <QString>
 
@@ -9,9 +9,9 @@ class SpreadsheetHandOver {
 public:
     virtual ~SpreadsheetHandOver() = default;
 
-    // Saves the table as a new workbook and returns its path. Throws std::runtime_error with the
+    // Saves the sheets as a new workbook and returns its path. Throws std::runtime_error with the
     // reason when the workbook cannot be written; nothing half-written is left then.
-    virtual QString save(const SpreadsheetTable& table) = 0;
+    virtual QString save(const SpreadsheetWorkbook& sheets) = 0;
 
     // Opens the saved workbook in the desktop's program for it; false when nothing could open it.
     virtual bool open(const QString& path) = 0;

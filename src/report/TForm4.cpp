@@ -1,8 +1,11 @@
 #include "TForm4.h"
 
 #include "DesktopSpreadsheetHandOver.h"
+#include "GradeChart.h"
+#include "GradeCounts.h"
 #include "ReportColumns.h"
 #include "ReportFilterBuilder.h"
+#include "ReportWorkbook.h"
 #include "SpreadsheetStaging.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
@@ -33,6 +36,10 @@ constexpr int designClientWidth = 1047;
 constexpr int designClientHeight = 767;
 constexpr int bandHeight = 105;
 constexpr int inputHeight = 22;
+// The grade chart: beside the band from this width on, and never wider than this.
+constexpr int chartBesideMinimumWidth = 300;
+constexpr int chartMaximumWidth = 520;
+constexpr int chartBelowHeight = 112;
 
 QLabel* bandLabel(QWidget* band, const char* name, const QString& text, int x, int y, QWidget* buddy) {
     auto* label = new QLabel(text, band);
@@ -89,8 +96,15 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
 
     auto* band = new QWidget(client);
     band->setObjectName(QStringLiteral("FilterBand"));
+    band->setAttribute(Qt::WA_StyledBackground); // its rule below is the theme's
     band->setFixedHeight(bandHeight);
-    layout->addWidget(band);
+    bandRow_ = new QHBoxLayout;
+    bandRow_->setSpacing(0);
+    bandRow_->addWidget(band, 1);
+    layout->addLayout(bandRow_);
+    belowBand_ = new QVBoxLayout;
+    belowBand_->setSpacing(0);
+    layout->addLayout(belowBand_);
 
     sBitBtn1 = new QPushButton(QStringLiteral("в Excel"), band);
     sBitBtn1->setAccessibleName(sBitBtn1->text());
@@ -152,13 +166,19 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     // No sorting here: a title click does nothing in this grid.
     layout->addWidget(sDBGrid1, 1);
 
+    filterBand_ = band;
+    gradeChart = new GradeChart(client);
+    gradeChart->setMaximumWidth(chartMaximumWidth);
+    placeGradeChart();
+
     setTabOrder(sEdit1, sDBLookupComboBox1);
     setTabOrder(sDBLookupComboBox1, sBitBtn1);
     setTabOrder(sBitBtn1, sComboBox1);
     setTabOrder(sComboBox1, sComboBox2);
     setTabOrder(sComboBox2, sComboBox3);
     setTabOrder(sComboBox3, sBitBtn2);
-    setTabOrder(sBitBtn2, sDBGrid1);
+    setTabOrder(sBitBtn2, gradeChart);
+    setTabOrder(gradeChart, sDBGrid1);
 
     // The five triggers of the filter builder: every change of the name's text, and every closing
     // of a list's drop-down part. A list whose entry is changed by keys while closed triggers it
@@ -193,6 +213,41 @@ void TForm4::showEvent(QShowEvent* event) {
     sEdit1->setFocus();
 }
 
+void TForm4::resizeEvent(QResizeEvent* event) {
+    FramedDialog::resizeEvent(event);
+    placeGradeChart();
+}
+
+void TForm4::placeGradeChart() {
+    // Beside the band the chart takes the band's height and the room right of it; below it, a
+    // strip of its own, so that it never lies over the grid.
+    const bool beside = clientArea()->width() >= designClientWidth + chartBesideMinimumWidth;
+    if (gradeChartPlaced_ && beside == gradeChartBeside_)
+        return;
+    gradeChartPlaced_ = true;
+    gradeChartBeside_ = beside;
+    bandRow_->removeWidget(gradeChart);
+    belowBand_->removeWidget(gradeChart);
+    if (beside) {
+        filterBand_->setFixedWidth(designClientWidth);
+        gradeChart->setMinimumSize(chartBesideMinimumWidth, bandHeight);
+        gradeChart->setMaximumSize(chartMaximumWidth, bandHeight);
+        bandRow_->addWidget(gradeChart, 0, Qt::AlignLeft);
+    } else {
+        filterBand_->setMinimumWidth(0);
+        filterBand_->setMaximumWidth(QWIDGETSIZE_MAX);
+        gradeChart->setFixedSize(chartMaximumWidth, chartBelowHeight);
+        belowBand_->addWidget(gradeChart, 0, Qt::AlignLeft);
+    }
+    gradeChart->setPlacement(beside ? GradeChart::Placement::BesideBand : GradeChart::Placement::BelowBand);
+    // At once, not at the next turn of the event loop: the window is being resized now.
+    clientArea()->layout()->activate();
+}
+
+void TForm4::updateGradeChart() {
+    gradeChart->setCounts(GradeCounts::of(*dataModule_.ADOQuery14));
+}
+
 void TForm4::setYearKeyOne() {
     // Setting the key in code is no user's choice: it does not run the filter builder.
     const QSignalBlocker block(sDBLookupComboBox1);
@@ -224,6 +279,7 @@ void TForm4::prepareReport() {
     fillList(sComboBox3, ReportFilterBuilder::anySubject, *dm.ADOQuery17, QStringLiteral("nam"));
     for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3})
         list->setCurrentIndex(0);
+    updateGradeChart();
 }
 
 void TForm4::rebuildFilter() {
@@ -233,6 +289,7 @@ void TForm4::rebuildFilter() {
         ReportFilterBuilder::build({sEdit1->text(), sDBLookupComboBox1->keyValue(), sComboBox1->currentText(),
                                     sComboBox2->currentText(), sComboBox3->currentText()}));
     report->setFiltered(true);
+    updateGradeChart();
 }
 
 void TForm4::resetFilter() {
@@ -241,6 +298,7 @@ void TForm4::resetFilter() {
     for (FilterComboBox* list : {sComboBox1, sComboBox2, sComboBox3})
         list->setCurrentIndex(0);
     setYearKeyOne();
+    updateGradeChart();
 }
 
 QString TForm4::filterExpression() const {
@@ -256,14 +314,23 @@ SpreadsheetTable TForm4::stageSpreadsheet() {
     return table;
 }
 
+SpreadsheetWorkbook TForm4::stageWorkbook() {
+    Dataset* report = dataModule_.ADOQuery14;
+    SpreadsheetWorkbook workbook = ReportWorkbook::stage(*report, sDBGrid1->tableModel()->columns());
+    // As with the summary alone, the grid is left on the last row.
+    if (report->recordCount() > 0)
+        report->setCurrentRow(report->recordCount() - 1);
+    return workbook;
+}
+
 QString TForm4::exportToSpreadsheet() {
     QString path;
     QString failure;
     {
         const WaitCursor wait;
-        const SpreadsheetTable table = stageSpreadsheet();
+        const SpreadsheetWorkbook workbook = stageWorkbook();
         try {
-            path = handOver_->save(table);
+            path = handOver_->save(workbook);
         } catch (const DbError&) {
             throw;
         } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpreadsheetTable.h"
+#include "SpreadsheetWorkbook.h"
 #include "widgets/FramedDialog.h"
 
 #include <memory>
@@ -9,6 +10,9 @@ class DbGrid;
 class DbLookupComboBox;
 class DropDownTrigger;
 class FilterComboBox;
+class GradeChart;
+class QHBoxLayout;
+class QVBoxLayout;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -43,8 +47,12 @@ public:
     // stands on the last record.
     SpreadsheetTable stageSpreadsheet();
 
-    // The export: stages the report, saves it as a workbook and opens it. Failures are shown to
-    // the user. Returns the saved workbook's path, or "" when nothing was saved.
+    // The whole workbook of an export: the summary as above, each assessor's marks by criterion
+    // and the totals per grade (see ReportWorkbook); the grid then stands on the last record.
+    SpreadsheetWorkbook stageWorkbook();
+
+    // The export: stages the workbook, saves it and opens it. Failures are shown to the user.
+    // Returns the saved workbook's path, or "" when nothing was saved.
     QString exportToSpreadsheet();
 
     // Where exports go; by default a workbook in the user's documents opened by the desktop.
@@ -64,6 +72,10 @@ public:
     QPushButton* sBitBtn1;
     QPushButton* sBitBtn2;
     DbGrid* sDBGrid1;
+    // How the shown projects fall on the grades; beside the filter band when the window is wide
+    // enough, otherwise between the band and the grid.
+    GradeChart* gradeChart;
+    bool gradeChartBesideBand() const { return gradeChartBeside_; }
 
 public Q_SLOTS:
     void sDBLookupComboBox1CloseUp(); // the five filter triggers
@@ -72,12 +84,20 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setYearKeyOne();
     void clearNameBox();
+    void updateGradeChart();
+    void placeGradeChart();
 
     TDataModule3& dataModule_;
     std::unique_ptr<SpreadsheetHandOver> handOver_;
     DropDownTrigger* yearTrigger_;
+    QHBoxLayout* bandRow_;
+    QVBoxLayout* belowBand_;
+    QWidget* filterBand_;
+    bool gradeChartPlaced_ = false;
+    bool gradeChartBeside_ = false;
 };

@@ -1,5 +1,7 @@
 #include "XlsxWorkbookWriter.h"
 
+#include "SpreadsheetStaging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,65 +145,49 @@ void setColumnWidths(lxw_worksheet* sheet, const QString& path, const Spreadshee
     }
 }
 
-} // namespace
-
-void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetTable& table, const QString& sheetName) {
-    const size_t columnCount = size_t(table.titles.size());
-    if (columnCount > LXW_COL_MAX)
-        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
-                QStringLiteral("столбцов %1, а возможно не более %2").arg(columnCount).arg(LXW_COL_MAX));
-    if (lxw_row_t(table.rowCount) >= LXW_ROW_MAX)
-        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
-                QStringLiteral("строк %1, а возможно не более %2").arg(table.rowCount).arg(LXW_ROW_MAX - 1));
-
-    ExportGuard guard;
-    guard.temporaryPath = createTemporarySibling(path);
-    const QByteArray temporaryName = QFile::encodeName(guard.temporaryPath);
-
-    lxw_workbook_options options = {};
-    // Rows go to disk as they are written, so memory stays flat whatever the report's size.
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = nullptr;
-    options.use_zip64 = LXW_FALSE;
-    guard.workbook = workbook_new_opt(temporaryName.constData(), &options);
-    if (!guard.workbook)
-        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
-
-    const QByteArray sheetNameUtf8 = sheetName.toUtf8();
-    const char* sheetNameArg = sheetName.isEmpty() ? nullptr : sheetNameUtf8.constData();
-    if (sheetNameArg) {
-        const lxw_error error = workbook_validate_sheet_name(guard.workbook, sheetNameArg);
+lxw_worksheet* addSheet(lxw_workbook* workbook, const QString& path, const QString& name) {
+    const QByteArray nameUtf8 = name.toUtf8();
+    const char* nameArg = name.isEmpty() ? nullptr : nameUtf8.constData();
+    if (nameArg) {
+        const lxw_error error = workbook_validate_sheet_name(workbook, nameArg);
         if (error != LXW_NO_ERROR)
-            failLxw(path, error, QStringLiteral("имя листа «%1»").arg(sheetName));
+            failLxw(path, error, QStringLiteral("имя листа «%1»").arg(name));
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(guard.workbook, sheetNameArg);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nameArg);
     if (!sheet)
         failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("добавление листа"));
+    return sheet;
+}
 
-    setColumnWidths(sheet, path, table, columnCount);
-    worksheet_freeze_panes(sheet, 1, 0);
+// The formats every sheet's header row shares.
+struct HeaderFormats {
+    lxw_format* rowFill;
+    lxw_format* bordered;
+    lxw_format* plain;
+};
 
-    // Header: fill for the whole row, bold titles, thin borders on A1:AV1 only.
-    lxw_format* rowFill = addFormat(guard.workbook, path, false, false);
-    lxw_format* headerBordered = addFormat(guard.workbook, path, true, true);
-    lxw_format* headerPlain = addFormat(guard.workbook, path, true, false);
-    {
-        const lxw_error error = worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, rowFill);
-        if (error != LXW_NO_ERROR)
-            failLxw(path, error, QStringLiteral("строка заголовков"));
-    }
-    const size_t headerCells = std::max(size_t(table.titles.size()), size_t(BorderedHeaderColumns));
+// Header: fill for the whole row, bold titles, thin borders on the first bordered cells.
+void writeHeader(lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& spec,
+                 const HeaderFormats& formats) {
+    const lxw_error rowError = worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, formats.rowFill);
+    if (rowError != LXW_NO_ERROR)
+        failLxw(path, rowError, QStringLiteral("строка заголовков"));
+    const size_t titles = size_t(spec.table.titles.size());
+    const size_t bordered = spec.borderedHeaderColumns < 0 ? titles : size_t(spec.borderedHeaderColumns);
+    const size_t headerCells = std::max(titles, bordered);
     for (size_t c = 0; c < headerCells; ++c) {
-        lxw_format* format = c < size_t(BorderedHeaderColumns) ? headerBordered : headerPlain;
-        const QString title = c < size_t(table.titles.size()) ? table.titles[qsizetype(c)] : QString();
+        lxw_format* format = c < bordered ? formats.bordered : formats.plain;
+        const QString title = c < titles ? spec.table.titles[qsizetype(c)] : QString();
         const lxw_col_t col = lxw_col_t(c);
         if (title.isEmpty())
             check(worksheet_write_blank(sheet, 0, col, format), path, 0, col);
         else
             check(worksheet_write_string(sheet, 0, col, title.toUtf8().constData(), format), path, 0, col);
     }
+}
 
-    // Records from row 2, in order (the writer keeps only the current row in memory).
+// Records from row 2, in order (the writer keeps only the current row in memory).
+void writeRecords(lxw_worksheet* sheet, const QString& path, const SpreadsheetTable& table) {
     QByteArray utf8;
     std::vector<SpreadsheetCell> record;
     for (int r = 0; r < table.rowCount; ++r) {
@@ -226,6 +212,99 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetTable& tabl
             }
         }
     }
+}
+
+// A column chart of the sheet's own cells, placed right of its table: one bar per record, each
+// a series of its own named by the record's label. In streaming mode the writer cannot put the
+// cells' values into the chart, so a label taken from a cell could be shown as a mere number by
+// a spreadsheet program; a series name is written as it is.
+void insertChart(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& spec) {
+    const SpreadsheetChart& chart = *spec.chart;
+    lxw_chart* drawn = workbook_add_chart(workbook, LXW_CHART_COLUMN);
+    if (!drawn)
+        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("диаграмма"));
+    const QByteArray sheetName = spec.name.toUtf8();
+    std::vector<SpreadsheetCell> record;
+    for (int r = chart.firstRecord; r < chart.firstRecord + chart.recordCount; ++r) {
+        spec.table.fillRecord(r, record);
+        const QByteArray label = size_t(chart.categoryColumn) < record.size()
+                                     ? SpreadsheetStaging::cellText(record[size_t(chart.categoryColumn)]).toUtf8()
+                                     : QByteArray();
+        lxw_chart_series* series = chart_add_series(drawn, nullptr, nullptr);
+        if (!series)
+            failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("диаграмма"));
+        const lxw_row_t row = lxw_row_t(r + 1);
+        chart_series_set_values(series, sheetName.constData(), row, lxw_col_t(chart.valueColumn), row,
+                                lxw_col_t(chart.valueColumn));
+        chart_series_set_name(series, label.constData());
+        chart_series_set_labels(series);
+        chart_series_set_labels_position(series, LXW_CHART_LABEL_POSITION_OUTSIDE_END);
+    }
+    const QByteArray title = chart.title.toUtf8();
+    chart_title_set_name(drawn, title.constData());
+    chart_legend_set_position(drawn, LXW_CHART_LEGEND_BOTTOM);
+    chart_axis_set_label_position(drawn->x_axis, LXW_CHART_AXIS_LABEL_POSITION_NONE);
+    const lxw_error error = worksheet_insert_chart(sheet, 1, lxw_col_t(spec.table.titles.size() + 1), drawn);
+    if (error != LXW_NO_ERROR)
+        failLxw(path, error, QStringLiteral("диаграмма"));
+}
+
+void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSheet& spec,
+                const HeaderFormats& formats) {
+    const SpreadsheetTable& table = spec.table;
+    const size_t columnCount = size_t(table.titles.size());
+    if (columnCount > LXW_COL_MAX)
+        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
+                QStringLiteral("столбцов %1, а возможно не более %2").arg(columnCount).arg(LXW_COL_MAX));
+    if (lxw_row_t(table.rowCount) >= LXW_ROW_MAX)
+        failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
+                QStringLiteral("строк %1, а возможно не более %2").arg(table.rowCount).arg(LXW_ROW_MAX - 1));
+
+    lxw_worksheet* sheet = addSheet(workbook, path, spec.name);
+    setColumnWidths(sheet, path, table, columnCount);
+    if (spec.frozenHeader)
+        worksheet_freeze_panes(sheet, 1, 0);
+    if (spec.autoFilter && columnCount > 0) {
+        const lxw_error error =
+            worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rowCount), lxw_col_t(columnCount - 1));
+        if (error != LXW_NO_ERROR)
+            failLxw(path, error, QStringLiteral("фильтр заголовков"));
+    }
+    writeHeader(sheet, path, spec, formats);
+    writeRecords(sheet, path, table);
+    if (spec.chart)
+        insertChart(workbook, sheet, path, spec);
+}
+
+} // namespace
+
+void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetTable& table, const QString& sheetName) {
+    SpreadsheetSheet sheet;
+    sheet.name = sheetName;
+    sheet.table = table;
+    sheet.borderedHeaderColumns = BorderedHeaderColumns;
+    write(path, SpreadsheetWorkbook{sheet});
+}
+
+void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetWorkbook& sheets) {
+    ExportGuard guard;
+    guard.temporaryPath = createTemporarySibling(path);
+    const QByteArray temporaryName = QFile::encodeName(guard.temporaryPath);
+
+    lxw_workbook_options options = {};
+    // Rows go to disk as they are written, so memory stays flat whatever the report's size.
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    options.use_zip64 = LXW_FALSE;
+    guard.workbook = workbook_new_opt(temporaryName.constData(), &options);
+    if (!guard.workbook)
+        failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+
+    const HeaderFormats formats{addFormat(guard.workbook, path, false, false),
+                                addFormat(guard.workbook, path, true, true),
+                                addFormat(guard.workbook, path, true, false)};
+    for (const SpreadsheetSheet& sheet : sheets)
+        writeSheet(guard.workbook, path, sheet, formats);
 
     lxw_workbook* workbook = guard.workbook;
     guard.workbook = nullptr; // workbook_close frees it whatever the outcome

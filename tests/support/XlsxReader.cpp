@@ -98,11 +98,10 @@ QString XlsxReaderParser::parseWorkbook(const QByteArray& data, XlsxReader* read
     QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"sheet") {
-            reader->sheetName_ = xml.attributes().value(QLatin1String("name")).toString();
-            break;
-        }
+        if (xml.isStartElement() && xml.name() == u"sheet")
+            reader->sheetNames_ << xml.attributes().value(QLatin1String("name")).toString();
     }
+    reader->sheetName_ = reader->sheetNames_.value(reader->sheetNumber_ - 1);
     return xml.hasError() ? xmlError(xml, QStringLiteral("workbook.xml")) : QString();
 }
 
@@ -124,7 +123,12 @@ QString XlsxReaderParser::parseSheet(const QByteArray& data, const QStringList& 
             column.min = intAttribute(attributes, "min", 0);
             column.max = intAttribute(attributes, "max", column.min);
             column.style = intAttribute(attributes, "style", 0);
+            column.width = attributes.value(QLatin1String("width")).toDouble();
             reader->columnStyles_.append(column);
+        } else if (name == u"autoFilter") {
+            reader->autoFilter_ = attributes.value(QLatin1String("ref")).toString();
+        } else if (name == u"drawing") {
+            reader->hasDrawing_ = true;
         } else if (name == u"row") {
             rowNumber = intAttribute(attributes, "r", rowNumber + 1);
             columnNumber = 0;
@@ -170,7 +174,7 @@ QString XlsxReaderParser::parseSheet(const QByteArray& data, const QStringList& 
                 bool ok = false;
                 const int index = cell.value.toInt(&ok);
                 if (!ok || index < 0 || index >= strings.size())
-                    return QStringLiteral("sheet1.xml: cell %1%2 refers to missing shared string %3")
+                    return QStringLiteral("worksheet: cell %1%2 refers to missing shared string %3")
                         .arg(XlsxReader::columnName(column))
                         .arg(row)
                         .arg(cell.value);
@@ -181,7 +185,7 @@ QString XlsxReaderParser::parseSheet(const QByteArray& data, const QStringList& 
             reader->columnCount_ = std::max(reader->columnCount_, column);
         }
     }
-    return xml.hasError() ? xmlError(xml, QStringLiteral("sheet1.xml")) : QString();
+    return xml.hasError() ? xmlError(xml, QStringLiteral("worksheet")) : QString();
 }
 
 QString XlsxReaderParser::parseStyles(const QByteArray& data, XlsxReader* reader) {
@@ -255,12 +259,28 @@ QString XlsxReaderParser::parseStyles(const QByteArray& data, XlsxReader* reader
     return xml.hasError() ? xmlError(xml, QStringLiteral("styles.xml")) : QString();
 }
 
-XlsxReader XlsxReader::load(const QString& path) {
+QByteArray XlsxReader::part(const QString& path, const QString& name) {
+    QByteArray data;
+    QString error;
+    return XlsxReaderParser::readPart(path, name, true, &data, &error) ? data : QByteArray();
+}
+
+double XlsxReader::columnWidth(int column) const {
+    for (const ColumnStyle& columnStyle : columnStyles_)
+        if (column >= columnStyle.min && column <= columnStyle.max)
+            return columnStyle.width;
+    return 0;
+}
+
+XlsxReader XlsxReader::load(const QString& path, int sheetNumber) {
     XlsxReader reader;
+    reader.sheetNumber_ = sheetNumber;
     QByteArray workbook, sheet, sharedStrings, styles;
     QString error;
+    // The writers this program uses name the n-th sheet's part sheet<n>.xml.
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber);
     if (!XlsxReaderParser::readPart(path, QStringLiteral("xl/workbook.xml"), false, &workbook, &error) ||
-        !XlsxReaderParser::readPart(path, QStringLiteral("xl/worksheets/sheet1.xml"), false, &sheet, &error) ||
+        !XlsxReaderParser::readPart(path, sheetPart, false, &sheet, &error) ||
         !XlsxReaderParser::readPart(path, QStringLiteral("xl/sharedStrings.xml"), true, &sharedStrings, &error) ||
         !XlsxReaderParser::readPart(path, QStringLiteral("xl/styles.xml"), true, &styles, &error)) {
         reader.error_ = error;

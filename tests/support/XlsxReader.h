@@ -5,19 +5,31 @@
 #include <QStringList>
 #include <QVector>
 
-// Reads back the first worksheet of an .xlsx workbook for checks in tests: cell values, and the
-// bits of cell formatting the tests care about (bold, fill colour, borders). Uses the `unzip`
-// command line tool to take the parts out of the package.
+// Reads back one worksheet of an .xlsx workbook for checks in tests: cell values, and the bits
+// of cell formatting the tests care about (bold, fill colour, borders, widths, the autofilter).
+// Uses the `unzip` command line tool to take the parts out of the package.
 class XlsxReader {
 public:
-    // Loads the workbook at path. Never throws; check isValid()/errorString().
-    static XlsxReader load(const QString& path);
+    // Loads worksheet number `sheet` (1 for the first, as listed in the workbook) of the workbook
+    // at path. Never throws; check isValid()/errorString().
+    static XlsxReader load(const QString& path, int sheet = 1);
+
+    // One part of the package as it is stored ("xl/charts/chart1.xml"); empty when missing.
+    static QByteArray part(const QString& path, const QString& name);
 
     bool isValid() const { return error_.isEmpty(); }
     QString errorString() const { return error_; }
 
-    // Name of the first worksheet as listed in the workbook.
+    // Name of the loaded worksheet, and of every worksheet in workbook order.
     QString sheetName() const { return sheetName_; }
+    QStringList sheetNames() const { return sheetNames_; }
+
+    // The range of the sheet's autofilter ("A1:BA4"); empty without one.
+    QString autoFilterRange() const { return autoFilter_; }
+    // The width of a column (1 = A) as the sheet sets it; 0 when it sets none.
+    double columnWidth(int column) const;
+    // Whether the sheet has a drawing (a chart) of its own.
+    bool hasDrawing() const { return hasDrawing_; }
 
     // The value of the cell at ref ("A1", "AW1", ...): shared and inline strings resolved, numbers
     // exactly as written in the XML ("1.5", "2"); empty for a missing cell.
@@ -63,6 +75,7 @@ private:
         int min = 0;
         int max = 0;
         int style = 0;
+        double width = 0;
     };
     struct Xf {
         int fontId = 0;
@@ -79,6 +92,10 @@ private:
 
     QString error_;
     QString sheetName_;
+    QStringList sheetNames_;
+    QString autoFilter_;
+    bool hasDrawing_ = false;
+    int sheetNumber_ = 1;
     QHash<quint64, Cell> cells_;
     QHash<int, Row> rows_;
     QVector<ColumnStyle> columnStyles_;

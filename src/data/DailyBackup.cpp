@@ -1,0 +1,87 @@
+#include "DailyBackup.h"
+
+#include "DbError.h"
+#include "FileBackup.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace DailyBackup {
+
+namespace {
+
+// Claims the day: a file that only one process can create. Returns false when another holds it.
+bool claim(const QString& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.write(QByteArray::number(QCoreApplication::applicationPid()));
+            return true;
+        }
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false; // the folder does not take files: reported by the copy that follows
+        if (info.lastModified().secsTo(QDateTime::currentDateTime()) < staleClaimMinutes * 60)
+            return false;
+        QFile::remove(path); // left behind by a program that ended half-way
+    }
+    return false;
+}
+
+void keepTheLast(const QDir& backups, int count) {
+    static const QRegularExpression daily(QStringLiteral("^spr-\\d{4}-\\d{2}-\\d{2}\\.res$"));
+    QStringList copies = backups.entryList({QStringLiteral("spr-*.res")}, QDir::Files, QDir::Name);
+    copies.removeIf([](const QString& name) { return !daily.match(name).hasMatch(); });
+    for (qsizetype i = 0; i + count < copies.size(); ++i)
+        QFile::remove(backups.filePath(copies[i]));
+}
+
+} // namespace
+
+QString fileNameOf(const QDate& day) {
+    return QStringLiteral("spr-%1.res").arg(day.toString(Qt::ISODate));
+}
+
+Outcome run(const QString& folder, const QDate& today, const std::atomic<bool>* cancel) {
+    const QDir backups(FileBackup::backupsFolder(folder));
+    const QString target = backups.filePath(fileNameOf(today));
+    if (QFileInfo::exists(target))
+        return {Outcome::What::AlreadyThere, target, {}};
+    if (!QDir().mkpath(backups.path()))
+        return {Outcome::What::Failed, target,
+                QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(backups.path()))};
+    const QString claimPath = target + QStringLiteral(".claim");
+    if (!claim(claimPath)) {
+        if (!QFileInfo::exists(claimPath))
+            return {Outcome::What::Failed, target,
+                    QStringLiteral("папка %1 закрыта для записи").arg(QDir::toNativeSeparators(backups.path()))};
+        return {Outcome::What::MadeElsewhere, target, {}};
+    }
+    if (QFileInfo::exists(target)) { // another program finished the day's copy a moment ago
+        QFile::remove(claimPath);
+        return {Outcome::What::AlreadyThere, target, {}};
+    }
+    // Written under a name of its own and renamed when whole, so a day's copy is never half a file.
+    const QString partial = target + QStringLiteral(".part");
+    Outcome outcome{Outcome::What::Made, target, {}};
+    try {
+        QFile::remove(partial);
+        FileBackup::copy(folder, partial, cancel);
+        if (!QFile::rename(partial, target))
+            throw DbError(DbError::Kind::General,
+                          QStringLiteral("не удалось переименовать %1").arg(QDir::toNativeSeparators(partial)));
+        keepTheLast(backups, keptCopies);
+    } catch (const DbError& error) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        outcome = {Outcome::What::Failed, target, error.engineText()};
+    }
+    QFile::remove(claimPath);
+    return outcome;
+}
+
+} // namespace DailyBackup

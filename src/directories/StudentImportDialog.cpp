@@ -1,0 +1,124 @@
+#include "StudentImportDialog.h"
+
+#include "StudentImportModel.h"
+#include "StudentImportStore.h"
+#include "data/DbError.h"
+#include "data/TDataModule3.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/ImageList.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewParts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int clientWidth = 960;
+constexpr int clientHeight = 560;
+
+} // namespace
+
+StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString& fileName, StudentImportPlan plan,
+                                         QWidget* parent)
+    : FramedDialog(QStringLiteral("Загрузка учеников из файла"), true, parent), dataModule_(dataModule),
+      model_(new StudentImportModel(std::move(plan), this)) {
+    setObjectName(QStringLiteral("StudentImportDialog"));
+    setModal(true);
+    setPlacement(Placement::ParentCentre);
+    setFixedClientSize(clientWidth, clientHeight);
+
+    QWidget* client = clientArea();
+    client->setFont(Theme::font(13));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(8);
+
+    const StudentImportPlan& planned = model_->plan();
+    const int skipped = int(planned.lines().size()) - planned.addCount() - planned.refuseCount();
+    summary = new QLabel(QStringLiteral("Файл «%1», строк: %2. Будут добавлены: %3, не будут добавлены: %4, "
+                                        "пропускаются: %5. Пока ничего не сохранено.")
+                             .arg(fileName)
+                             .arg(planned.lines().size())
+                             .arg(planned.addCount())
+                             .arg(planned.refuseCount())
+                             .arg(skipped),
+                         client);
+    summary->setObjectName(QStringLiteral("StudentImportSummary"));
+    summary->setWordWrap(true);
+    layout->addWidget(summary);
+
+    table = new QTableView(client);
+    table->setObjectName(QStringLiteral("StudentImportTable"));
+    table->setAccessibleName(QStringLiteral("Строки файла и что с ними будет"));
+    table->setModel(model_);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(24);
+    table->setIconSize(QSize(16, 16));
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->resizeSection(StudentImportModel::LineNumber, 60);
+    header->resizeSection(StudentImportModel::Fio, 300);
+    header->resizeSection(StudentImportModel::Year, 110);
+    layout->addWidget(table, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addButton = ViewParts::iconButton(QStringLiteral("StudentImportAddButton"), sAlphaImageList1::plus_circle,
+                                      addButtonText(planned.addCount()), client);
+    addButton->setMinimumSize(200, 35);
+    addButton->setEnabled(planned.addCount() > 0);
+    cancelButton = ViewParts::button(QStringLiteral("StudentImportCancelButton"), QStringLiteral("Отмена"),
+                                     sAlphaImageList1::cross_circle, client);
+    buttons->addWidget(addButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+
+    connect(addButton, &QPushButton::clicked, this, &StudentImportDialog::addClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(table, addButton);
+    setTabOrder(addButton, cancelButton);
+    table->setFocus();
+}
+
+const StudentImportPlan& StudentImportDialog::plan() const {
+    return model_->plan();
+}
+
+QString StudentImportDialog::addButtonText(int count) {
+    // The accusative of an animate noun after a number: "1 ученика", "21 ученика", but
+    // "2 учеников", "5 учеников", "11 учеников".
+    const bool one = count % 10 == 1 && count % 100 != 11;
+    return QStringLiteral("Добавить %1 %2")
+        .arg(count)
+        .arg(one ? QStringLiteral("ученика") : QStringLiteral("учеников"));
+}
+
+void StudentImportDialog::addClick() {
+    bool stored = false;
+    guarded(this, [this, &stored] {
+        try {
+            added_ = StudentImportStore::store(dataModule_, plan());
+            stored = true;
+        } catch (const DbError& error) {
+            MessageBox::error(this, QStringLiteral("Ни один ученик из файла не добавлен.\n\n") + userMessage(error));
+        }
+    });
+    if (!stored)
+        return;
+    // Stored: the list is read again so that its grid shows them. Should that fail, the user is
+    // told and the students stay stored; the button cannot add them a second time.
+    addButton->setEnabled(false);
+    guarded(this, [this] { dataModule_.ADOQuery3->requery(); });
+    accept();
+}

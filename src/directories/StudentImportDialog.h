@@ -1,0 +1,37 @@
+#pragma once
+
+#include "StudentImportPlan.h"
+#include "widgets/FramedDialog.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class StudentImportModel;
+class TDataModule3;
+
+// The preview of an import: every line of the file with what becomes of it, and nothing stored
+// until "Добавить N учеников" is pressed; that adds all accepted lines at once or none.
+class StudentImportDialog : public FramedDialog {
+    Q_OBJECT
+public:
+    StudentImportDialog(TDataModule3& dataModule, const QString& fileName, StudentImportPlan plan, QWidget* parent);
+
+    // "Добавить 1 ученика", "Добавить 2 учеников", "Добавить 21 ученика", …
+    static QString addButtonText(int count);
+
+    const StudentImportPlan& plan() const;
+    int added() const { return added_; }
+
+    QLabel* summary;
+    QTableView* table;
+    QPushButton* addButton;
+    QPushButton* cancelButton;
+
+public Q_SLOTS:
+    void addClick();
+
+private:
+    TDataModule3& dataModule_;
+    StudentImportModel* model_; // holds the plan
+    int added_ = 0;
+};

@@ -1,0 +1,63 @@
+#include "ReportWorkbook.h"
+
+#include "CriteriaSheetColumns.h"
+#include "SpreadsheetStaging.h"
+#include "XlsxWorkbookWriter.h"
+
+namespace ReportWorkbook {
+
+namespace {
+
+SpreadsheetCell textCell(const QString& text) {
+    SpreadsheetCell cell;
+    cell.kind = SpreadsheetCell::Kind::Text;
+    cell.text = text;
+    return cell;
+}
+
+SpreadsheetCell numberCell(double number) {
+    SpreadsheetCell cell;
+    cell.kind = SpreadsheetCell::Kind::Number;
+    cell.number = number;
+    return cell;
+}
+
+} // namespace
+
+QString summarySheetName() {
+    return QStringLiteral("Отчет");
+}
+
+QString totalsSheetName() {
+    return QStringLiteral("Итоги");
+}
+
+SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+    SpreadsheetSheet summary;
+    summary.name = summarySheetName();
+    summary.table = SpreadsheetStaging::stage(report, summaryColumns);
+    summary.borderedHeaderColumns = XlsxWorkbookWriter::BorderedHeaderColumns;
+
+    SpreadsheetSheet criteria;
+    criteria.name = CriteriaSheetColumns::sheetName();
+    criteria.table = SpreadsheetStaging::stage(report, CriteriaSheetColumns::all());
+    criteria.autoFilter = true;
+
+    return {summary, criteria, totalsSheet(GradeCounts::of(report))};
+}
+
+SpreadsheetSheet totalsSheet(const GradeCounts& counts) {
+    std::vector<std::vector<SpreadsheetCell>> rows;
+    for (int category = 0; category < GradeCounts::categoryCount; ++category)
+        rows.push_back({textCell(GradeCounts::label(category)), numberCell(counts.count(category))});
+    rows.push_back({textCell(QStringLiteral("Всего")), numberCell(counts.total())});
+
+    SpreadsheetSheet sheet;
+    sheet.name = totalsSheetName();
+    sheet.table = SpreadsheetTable::fromRows({QStringLiteral("Оценка"), QStringLiteral("Проектов")}, std::move(rows));
+    sheet.frozenHeader = false;
+    sheet.chart = SpreadsheetChart{QStringLiteral("Проекты по оценкам"), 0, 1, 0, GradeCounts::categoryCount};
+    return sheet;
+}
+
+} // namespace ReportWorkbook

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "GradeCounts.h"
+#include "SpreadsheetWorkbook.h"
+#include "widgets/GridColumn.h"
+
+#include <QList>
+
+class Dataset;
+
+// The workbook "в Excel" saves, from the report's rows as shown (same rows, same order):
+//  1. "Отчет", the summary as the grid shows it (A1:AV1 framed, as it always was);
+//  2. "Оценки по критериям", each assessor's marks under the criteria's short titles, with the
+//     names of the tutor and of each expert before their marks, and a filter on the titles;
+//  3. "Итоги", the number of projects per grade and not assessed, with a column chart of them.
+// The records are read from the dataset while the workbook is written; it must stay as it is.
+namespace ReportWorkbook {
+
+QString summarySheetName();
+QString totalsSheetName();
+
+SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns);
+
+// The sheet "Итоги" for the given counts: the table "Оценка" / "Проектов" with a row per grade,
+// then "Всего"; the chart shows the grade rows.
+SpreadsheetSheet totalsSheet(const GradeCounts& counts);
+
+} // namespace ReportWorkbook

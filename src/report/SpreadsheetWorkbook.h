@@ -1,0 +1,32 @@
+#pragma once
+
+#include "SpreadsheetTable.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A column chart drawn from a sheet's own table: one bar per record, named by the record's text
+// in one column (in the legend), as high as its number in another, with the number written on it.
+struct SpreadsheetChart {
+    QString title;
+    int categoryColumn = 0;
+    int valueColumn = 1;
+    int firstRecord = 0; // the records the chart shows, counted from the first below the titles
+    int recordCount = 0;
+};
+
+// One worksheet of a workbook to write: its name, its table (titles in the first row, then the
+// records), how its header row looks, and a chart beside the table if it has one.
+struct SpreadsheetSheet {
+    QString name;
+    SpreadsheetTable table;
+    // The header cells that get a frame: the first this many (the summary frames A1:AV1 only),
+    // or every titled one when negative.
+    int borderedHeaderColumns = -1;
+    bool frozenHeader = true;
+    bool autoFilter = false;
+    std::optional<SpreadsheetChart> chart;
+};
+
+using SpreadsheetWorkbook = QList<SpreadsheetSheet>;

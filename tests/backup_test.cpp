@@ -1,0 +1,300 @@
+// Copies of the database file: the admin tool's backup and restore, the program's daily copy
+// with its rotation, and the faults that must lose nothing.
+#include "GuiDriver.h"
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "TestServer.h"
+#include "Unwritable.h"
+#include "app/DailyBackupJob.h"
+#include "app/Program.h"
+#include "data/Clock.h"
+#include "data/DailyBackup.h"
+#include "data/DatabaseCopy.h"
+#include "data/DatabaseCreator.h"
+#include "data/DatabaseFile.h"
+#include "data/DbError.h"
+#include "data/DemoData.h"
+#include "data/FileBackup.h"
+#include "data/SettingsTable.h"
+#include "data/SqlCipherEngine.h"
+#include "data/Transaction.h"
+#include "widgets/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace GuiDriver;
+
+Q_DECLARE_METATYPE(DbError::Kind)
+
+namespace {
+
+QString spr(const QString& folder) {
+    return QDir(folder).filePath(DatabaseFile::fileName);
+}
+
+// Each table's rows and checksum, as the copy to a server proves a copy whole.
+QStringList contents(const QString& file) {
+    auto engine = SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile);
+    QStringList tables;
+    for (const char* table : {"spr", "uch", "god", "disc", "napr", "proekt", "nastr"})
+        tables << QStringLiteral("%1 %2").arg(table,
+                                              DatabaseCopy::summary(*engine, QString::fromLatin1(table)).checksum);
+    return tables;
+}
+
+QStringList copiesIn(const QString& folder) {
+    return QDir(FileBackup::backupsFolder(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A small file system of its own, to fill: the real "disk full".
+class SmallDisk {
+public:
+    explicit SmallDisk(int kilobytes) {
+        if (geteuid() != 0) {
+            reason_ = QStringLiteral("mounting a small file system needs root");
+            return;
+        }
+        ok_ = ::mount("tmpfs", qPrintable(dir_.path()), "tmpfs", 0,
+                      qPrintable(QStringLiteral("size=%1k").arg(kilobytes))) == 0;
+        if (!ok_)
+            reason_ = QStringLiteral("mount refused: ") + QString::fromLocal8Bit(strerror(errno));
+    }
+    ~SmallDisk() {
+        if (ok_)
+            ::umount(qPrintable(dir_.path()));
+    }
+    bool ok() const { return ok_; }
+    QString reason() const { return reason_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    QString reason_;
+};
+
+} // namespace
+
+class BackupTest : public GuiTestCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        GuiTestCase::init();
+        if (TestServer::requested())
+            QSKIP("copies of the file; a server keeps copies of its own");
+    }
+
+    // A copy made while another client writes holds a consistent state, and restored it gives
+    // back exactly what was copied; the file it replaced is kept.
+    void backupWhileWritingThenRestore() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        for (int i = 0; i < 300; ++i)
+            db.addStudent(QStringLiteral("Ученик %1").arg(i));
+        QTemporaryDir out;
+        const QString copy = QDir(out.path()).filePath("copy.res");
+        std::atomic<bool> writing{true};
+        QString writerFailure;
+        QThread* writer = QThread::create([&] {
+            try {
+                auto engine = openProgramDatabase();
+                for (int i = 0; writing; ++i) {
+                    engine->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,2010)",
+                                    {{"p1", QString("Новый %1").arg(i)}});
+                    QThread::msleep(1); // a busy client; a loop that never lets go would starve any reader
+                }
+            } catch (const DbError& error) {
+                writerFailure = error.engineText();
+            }
+        });
+        writer->start();
+        QTest::qWait(50);
+        FileBackup::copy(db.folder(), copy);
+        writing = false;
+        writer->wait();
+        delete writer;
+        QCOMPARE(writerFailure, QString()); // the other client was held up only for moments
+        FileBackup::verify(copy);
+        const int copied = SqlCipherEngine::open(copy, DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile)
+                               ->select("select count(*) from uch", {})
+                               .columns[0]
+                               .integer(0);
+        QVERIFY(copied >= 300);
+        QVERIFY(copied <= db.scalar("select count(*) from uch").toInt());
+
+        const QStringList copiedContents = contents(copy);
+        const QStringList before = contents(spr(db.folder()));
+        const QString kept = FileBackup::restore(copy, db.folder());
+        QCOMPARE(contents(spr(db.folder())), copiedContents);
+        QCOMPARE(contents(kept), before);                                // the replaced file, as it was
+        QCOMPARE(db.scalar("select count(*) from uch").toInt(), copied); // a client sees the copy at once
+    }
+
+    // A copy that is not one is refused before anything is replaced.
+    void restoreRefusesAWrongFile_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<DbError::Kind>("kind");
+        QTest::newRow("another key") << "key" << DbError::Kind::WrongPassword;
+        QTest::newRow("damaged") << "damaged" << DbError::Kind::Damaged;
+        QTest::newRow("another version") << "version" << DbError::Kind::UnknownSchema;
+        QTest::newRow("no such file") << "missing" << DbError::Kind::FileMissing;
+    }
+    void restoreRefusesAWrongFile() {
+        QFETCH(QString, damage);
+        QFETCH(DbError::Kind, kind);
+        TestDatabase db(TestDatabase::Content::Reference);
+        db.addStudent("Остаётся как был");
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath("copy.res");
+        if (damage == "key") {
+            SqlCipherEngine::open(file, "another key", SqlCipherEngine::OpenMode::CreateFile)
+                ->executeScript("CREATE TABLE t (x);");
+        } else if (damage == "damaged") {
+            DemoData::create(DatabaseLocation::file(out.path()), 300);
+            QFile::rename(spr(out.path()), file);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (qint64 at = 8192; at + 4096 < f.size(); at += 4096 * 3) {
+                f.seek(at + 200);
+                f.write(QByteArray(32, '\x55'));
+            }
+        } else if (damage == "version") {
+            FileBackup::copy(db.folder(), file);
+            SqlCipherEngine::open(file, DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile)
+                ->executeScript("PRAGMA user_version = 99;");
+        }
+        const QStringList before = contents(spr(db.folder()));
+        try {
+            FileBackup::restore(file, db.folder());
+            QFAIL("a wrong file was restored");
+        } catch (const DbError& error) {
+            QCOMPARE(error.kind(), kind);
+        }
+        QCOMPARE(contents(spr(db.folder())), before);
+        QCOMPARE(copiesIn(db.folder()), QStringList()); // nothing was replaced, so nothing kept
+    }
+
+    // A copy that cannot be written says why and leaves no partial file: a folder that does not
+    // take files, and a disk that fills up half-way.
+    void failedCopyLeavesNothing() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        DatabaseCreator::addReference(db.engine(), "god", "2040/2041");
+        {
+            QTemporaryDir closed;
+            const Unwritable unwritable(closed.path());
+            if (!unwritable.ok())
+                QSKIP(qPrintable(unwritable.reason()));
+            QVERIFY_THROWS_EXCEPTION(DbError, FileBackup::copy(db.folder(), QDir(closed.path()).filePath("c.res")));
+            QCOMPARE(QDir(closed.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        {
+            Transaction transaction(db.engine());
+            for (int i = 0; i < 3000; ++i) // a file larger than the small disk
+                db.addStudent(QStringLiteral("Ученик с длинным именем для объёма %1").arg(i));
+            transaction.commit();
+        }
+        const SmallDisk disk(128);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.reason()));
+        try {
+            FileBackup::copy(db.folder(), QDir(disk.path()).filePath("c.res"));
+            QFAIL("a copy larger than the disk was written");
+        } catch (const DbError& error) {
+            QVERIFY2(!error.engineText().isEmpty(), "no cause given");
+        }
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // One copy a day, named by the day; the thirty newest kept.
+    void dailyCopiesAreRotated() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        const QDate first(2026, 9, 1);
+        for (int day = 0; day < DailyBackup::keptCopies + 2; ++day) {
+            const auto outcome = DailyBackup::run(db.folder(), first.addDays(day));
+            QCOMPARE(int(outcome.what), int(DailyBackup::Outcome::What::Made));
+        }
+        const QDate last = first.addDays(DailyBackup::keptCopies + 1);
+        QCOMPARE(int(DailyBackup::run(db.folder(), last).what),
+                 int(DailyBackup::Outcome::What::AlreadyThere)); // a second start that day
+        const QStringList copies = copiesIn(db.folder());
+        QCOMPARE(copies.size(), DailyBackup::keptCopies);
+        QCOMPARE(copies.first(), DailyBackup::fileNameOf(first.addDays(2)));
+        QCOMPARE(copies.last(), DailyBackup::fileNameOf(last));
+        FileBackup::verify(QDir(FileBackup::backupsFolder(db.folder())).filePath(copies.last()));
+    }
+
+    // Several computers starting the program the same morning make one copy between them.
+    void startsOnTheSameMorningMakeOneCopy() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        {
+            Transaction transaction(db.engine());
+            for (int i = 0; i < 2000; ++i) // a copy that takes a moment, so that the starts overlap
+                db.addStudent(QStringLiteral("Ученик %1").arg(i));
+            transaction.commit();
+        }
+        QList<QProcess*> starts;
+        for (int i = 0; i < 4; ++i) {
+            auto* process = new QProcess(this);
+            process->start(QStringLiteral(OCENKI_DB_PATH), {"daily-backup", db.folder()});
+            starts << process;
+        }
+        for (QProcess* process : starts) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitCode(), 0);
+        }
+        QCOMPARE(copiesIn(db.folder()), QStringList{DailyBackup::fileNameOf(QDate::currentDate())});
+        qDeleteAll(starts);
+    }
+
+    // The program makes the day's copy by itself; one it cannot make is told to an administrator
+    // who signs in, once, and to nobody else.
+    void programCopiesDailyAndTellsAFailureToAnAdministrator() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        db.addUser("Тьютор", "t", true);
+        const QString today =
+            QDir(FileBackup::backupsFolder(db.folder())).filePath(DailyBackup::fileNameOf(Clock::today()));
+        const auto start = [&](const QString& fio, const QString& password) {
+            Program program;
+            if (startAndSignIn(program, fio, password) != Program::Outcome::SignedIn)
+                return QStringList{"not signed in"};
+            if (!QTest::qWaitFor([&] { return program.dailyBackup->isFinished(); }, 20000))
+                return QStringList{"no end of the copy"};
+            QTest::qWait(20);
+            QStringList told;
+            for (const auto& shown : MessageBox::takeShown())
+                told << shown.text;
+            return told;
+        };
+        QCOMPARE(start("Тьютор", "t"), QStringList());
+        QVERIFY(QFile::exists(today));
+        FileBackup::verify(today);
+
+        QFile::remove(today);
+        {
+            const Unwritable closed(FileBackup::backupsFolder(db.folder()));
+            if (!closed.ok())
+                QSKIP(qPrintable(closed.reason()));
+            QCOMPARE(start("Тьютор", "t"), QStringList()); // not for a tutor; kept for an administrator
+        }
+        QVERIFY(!SettingsTable::readAll(db.engine()).value("backup.failure").isEmpty());
+        const QStringList told = start("Администратор", "admin");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("Резервная копия базы данных не сделана"), qPrintable(told[0]));
+        QVERIFY(told[0].contains(QDir::toNativeSeparators(FileBackup::backupsFolder(db.folder()))));
+        QVERIFY(SettingsTable::readAll(db.engine()).value("backup.failure").isEmpty());
+        QCOMPARE(start("Администратор", "admin"), QStringList()); // told once
+        QVERIFY(QFile::exists(today)); // the folder took files again: the day's copy is there
+    }
+};
+
+QTEST_MAIN(BackupTest)
+#include "backup_test.moc"

@@ -1,0 +1,465 @@
+// Students imported from a class list: .csv and .xlsx files read, the verdict of every line,
+// unreadable files, the preview window and the addition of all accepted lines in one transaction.
+#include "GuiDriver.h"
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "TestServer.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
+#include "data/Clock.h"
+#include "data/TDataModule3.h"
+#include "directories/StudentFileReader.h"
+#include "directories/StudentImportButton.h"
+#include "directories/StudentImportDialog.h"
+#include "directories/StudentImportPlan.h"
+#include "directories/StudentsView.h"
+#include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <xlsxwriter.h>
+
+using namespace GuiDriver;
+
+namespace {
+
+QByteArray cp1251(const QString& text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder(text);
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// One value of a sheet made for a test: a text, or a number when it is one.
+using SheetRow = QList<QVariant>;
+
+// A workbook whose first sheet holds `rows` from row 1 (an empty row stays empty), followed by a
+// second sheet that the import must not read. In streaming mode the texts are inline strings,
+// otherwise shared strings: the two ways spreadsheet programs store texts.
+QString writeWorkbook(const QTemporaryDir& dir, const QString& name, const QList<SheetRow>& rows, bool streaming) {
+    const QString path = dir.filePath(name);
+    lxw_workbook_options options{};
+    options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Класс");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant& value = rows[r][c];
+            if (value.typeId() == QMetaType::Int)
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value.toInt(), nullptr);
+            else
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), value.toString().toUtf8().constData(),
+                                       nullptr);
+        }
+    lxw_worksheet* other = workbook_add_worksheet(workbook, "Другой");
+    worksheet_write_string(other, 0, 0, "Посторонний Пётр", nullptr);
+    worksheet_write_number(other, 0, 1, 2010, nullptr);
+    if (workbook_close(workbook) != LXW_NO_ERROR)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Every line of a plan as "number: name / year — what becomes of it".
+QStringList described(const StudentImportPlan& plan) {
+    QStringList lines;
+    for (const StudentImportPlan::Line& line : plan.lines())
+        lines << QStringLiteral("%1: %2 / %3 — %4").arg(line.number).arg(line.fio, line.yearText, line.reason);
+    return lines;
+}
+
+StudentFileTable table(const QStringList& lines) {
+    StudentFileTable result;
+    for (int i = 0; i < lines.size(); ++i)
+        result.append({i + 1, lines[i].split(u';')});
+    return result;
+}
+
+// A started program signed in as a user of the given roles, with the students view open.
+struct ImportFixture {
+    TestDatabase db{TestDatabase::Content::Reference};
+    Program program;
+    StudentsView* view = nullptr;
+
+    bool open(bool tutor = false, bool head = false, bool admin = true) {
+        db.addUser("Пользователь Проверочный", "p", tutor, false, head, admin);
+        if (startAndSignIn(program, "Пользователь Проверочный", "p") != Program::Outcome::SignedIn)
+            return false;
+        program.Form1->N4->trigger();
+        view = qobject_cast<StudentsView*>(program.Form1->sPanel4);
+        return view && view->isVisible();
+    }
+    Dataset* students() const { return program.DataModule3->ADOQuery3; }
+    qint64 total() { return db.scalar("select count(*) from uch").toLongLong(); }
+    QStringList listed() const {
+        QStringList names;
+        for (int row = 0; row < students()->recordCount(); ++row)
+            names << students()->textAt(row, students()->columnIndex("fio"));
+        return names;
+    }
+};
+
+} // namespace
+
+class StudentImportTest : public GuiTestCase {
+    Q_OBJECT
+
+    QTemporaryDir files_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        SKIP_UNLESS_TEST_SERVER_READY();
+        initTestApplication();
+        Clock::setFixedToday(QDate(2026, 3, 1));
+    }
+    void cleanupTestCase() { Clock::setFixedToday(QDate()); }
+
+    // What school information systems export: either encoding, either separator, a header line
+    // or none, quoted fields.
+    void readsCsvFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("UTF-8, semicolons, header")
+            << QStringLiteral("ФИО ученика;Год рождения\nИванов Иван;2010\nЁлкина Алёна;2011\n").toUtf8()
+            << QStringList{"1: ФИО ученика; Год рождения /  — заголовок", "2: Иванов Иван / 2010 — будет добавлен",
+                           "3: Ёлкина Алёна / 2011 — будет добавлен"};
+        QTest::newRow("UTF-8 with byte order mark, commas, no header")
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Иванов Иван,2010\r\nЁлкина Алёна,2011\r\n").toUtf8()
+            << QStringList{"1: Иванов Иван / 2010 — будет добавлен", "2: Ёлкина Алёна / 2011 — будет добавлен"};
+        QTest::newRow("Windows-1251, semicolons, no header, no final line break")
+            << cp1251(QStringLiteral("Иванов Иван;2010\nЁлкина Алёна;2011"))
+            << QStringList{"1: Иванов Иван / 2010 — будет добавлен", "2: Ёлкина Алёна / 2011 — будет добавлен"};
+        QTest::newRow("Windows-1251, commas, header, quoted comma")
+            << cp1251(QStringLiteral("ФИО,Год рождения\r\n\"Петров, Пётр\",2011\r\n"))
+            << QStringList{"1: ФИО; Год рождения /  — заголовок", "2: Петров, Пётр / 2011 — будет добавлен"};
+        QTest::newRow("quotes doubled inside quotes, an empty line between")
+            << QStringLiteral("\"О'Нил \"\"Младший\"\"\";2009\n\n Сидоров Сидор ; 2010 \n").toUtf8()
+            << QStringList{"1: О'Нил \"Младший\" / 2009 — будет добавлен", "2:  /  — пустая строка",
+                           "3: Сидоров Сидор / 2010 — будет добавлен"};
+        QTest::newRow("surname, name and patronymic in columns of their own")
+            << QStringLiteral("№;Фамилия;Имя;Отчество;Год рождения\n1;Иванов;Иван;Иванович;2010\n2;Ли;Мин;;2011\n")
+                   .toUtf8()
+            << QStringList{"1: №; Фамилия; Имя; Отчество; Год рождения /  — заголовок",
+                           "2: Иванов Иван Иванович / 2010 — будет добавлен", "3: Ли Мин / 2011 — будет добавлен"};
+        QTest::newRow("a surname that contains a title word is no header")
+            << QStringLiteral("Учеников Фиоген;20х0\nИванов Иван;2010\n").toUtf8()
+            << QStringList{"1: Учеников Фиоген / 20х0 — год рождения «20х0» — не целое число",
+                           "2: Иванов Иван / 2010 — будет добавлен"};
+    }
+    void readsCsvFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const QString path = writeFile(files_, "класс.csv", bytes);
+        const StudentImportPlan plan(StudentFileReader::read(path), {});
+        QCOMPARE(described(plan), lines);
+    }
+
+    // The first sheet of a workbook, its texts stored either way, numbers as whole numbers; an
+    // empty row is no line; the rows keep their numbers.
+    void readsTheFirstSheetOfAWorkbook_data() {
+        QTest::addColumn<bool>("streaming");
+        QTest::newRow("shared strings") << false;
+        QTest::newRow("inline strings") << true;
+    }
+    void readsTheFirstSheetOfAWorkbook() {
+        QFETCH(bool, streaming);
+        const QString path = writeWorkbook(
+            files_, "класс.xlsx",
+            {{"ФИО ученика", "Год рождения"}, {"Иванов Иван", 2010}, {}, {"Ёлкина Алёна", "2011"}, {"", 2012}},
+            streaming);
+        const StudentImportPlan plan(StudentFileReader::read(path), {});
+        QCOMPARE(described(plan),
+                 (QStringList{"1: ФИО ученика; Год рождения /  — заголовок", "2: Иванов Иван / 2010 — будет добавлен",
+                              "4: Ёлкина Алёна / 2011 — будет добавлен", "5:  / 2012 — не указаны ФИО"}));
+    }
+
+    // Each line is refused for what the students view refuses, and for a student who is already
+    // in the directory or on an earlier line; line 1 of each file is "Петров Пётр;2011".
+    void verdictOfALine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("verdict");
+        const QString added = "будет добавлен";
+        QTest::newRow("plain") << "Иванов Иван;2010" << added;
+        QTest::newRow("blanks around the cells") << "  Иванов Иван ; 2010 " << added;
+        QTest::newRow("empty name") << ";2010"
+                                    << "не указаны ФИО";
+        QTest::newRow("blank name") << "   ;2010"
+                                    << "не указаны ФИО";
+        QTest::newRow("tab inside the name") << "Иванов\tИван;2010"
+                                             << "в ФИО есть управляющие или невидимые символы";
+        QTest::newRow("zero-width space in the name")
+            << QStringLiteral("Иванов\u200BИван;2010") << "в ФИО есть управляющие или невидимые символы";
+        QTest::newRow("255 characters") << QString(255, u'я') + ";2010" << added;
+        QTest::newRow("256 characters") << QString(256, u'я') + ";2010"
+                                        << "ФИО длиннее 255 символов";
+        QTest::newRow("no year cell") << "Иванов Иван"
+                                      << "не указан год рождения";
+        QTest::newRow("empty year") << "Иванов Иван;"
+                                    << "не указан год рождения";
+        QTest::newRow("letter in the year") << "Иванов Иван;20х0"
+                                            << "год рождения «20х0» — не целое число";
+        QTest::newRow("fraction") << "Иванов Иван;2010.5"
+                                  << "год рождения «2010.5» — не целое число";
+        QTest::newRow("a date") << "Иванов Иван;12.05.2010"
+                                << "год рождения «12.05.2010» — не целое число";
+        QTest::newRow("1899") << "Иванов Иван;1899"
+                              << "год рождения 1899 вне 1900–2026";
+        QTest::newRow("1900") << "Иванов Иван;1900" << added;
+        QTest::newRow("this year") << "Иванов Иван;2026" << added;
+        QTest::newRow("next year") << "Иванов Иван;2027"
+                                   << "год рождения 2027 вне 1900–2026";
+        QTest::newRow("already in the directory") << "Сидоров Сидор;2010"
+                                                  << "уже есть в справочнике";
+        QTest::newRow("in the directory, other case and spacing") << "сидоров   СИДОР;2010"
+                                                                  << "уже есть в справочнике";
+        QTest::newRow("same name, other year") << "Сидоров Сидор;2011" << added;
+        QTest::newRow("earlier in the file") << "петров пётр;2011"
+                                             << "повторяет строку 1";
+    }
+    void verdictOfALine() {
+        QFETCH(QString, line);
+        QFETCH(QString, verdict);
+        const StudentImportPlan plan(table({"Петров Пётр;2011", line}), {{"Сидоров Сидор", 2010}});
+        QCOMPARE(plan.lines().size(), 2);
+        QCOMPARE(plan.lines()[1].reason, verdict);
+        const bool add = verdict == "будет добавлен";
+        QCOMPARE(plan.lines()[1].verdict == StudentImportPlan::Verdict::Add, add);
+        QCOMPARE(plan.addCount(), add ? 2 : 1);
+    }
+
+    // A file that cannot be read is one message naming it and the reason; nothing is stored and
+    // no preview opens.
+    void unreadableFileIsOneMessage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString damaged = "файл повреждён или это не книга Excel (.xlsx)";
+        QFile valid(writeWorkbook(files_, "целая.xlsx", {{"Иванов Иван", 2010}}, false));
+        QVERIFY(valid.open(QIODevice::ReadOnly));
+        const QByteArray workbook = valid.readAll();
+        QByteArray corrupted = workbook;
+        const qsizetype middle = corrupted.indexOf("xl/worksheets/sheet1.xml") + 60;
+        for (qsizetype i = middle; i < middle + 16; ++i)
+            corrupted[i] = char(~corrupted[i]);
+
+        QTest::newRow("empty") << "пустой.csv" << QByteArray() << "файл пуст";
+        QTest::newRow("blank lines only") << "пробелы.csv" << QByteArray("\n  \n;\n") << "в файле нет ни одной строки";
+        QTest::newRow("a picture") << "рисунок.csv" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
+                                   << "это не таблица .csv или .xlsx (в файле есть двоичные данные)";
+        QTest::newRow("text named .xlsx") << "текст.xlsx" << QByteArray("Иванов Иван;2010") << damaged;
+        QTest::newRow("workbook cut short") << "обрезана.xlsx" << workbook.left(workbook.size() / 2) << damaged;
+        QTest::newRow("workbook with damaged bytes") << "испорчена.xlsx" << corrupted << damaged;
+        QTest::newRow("workbook protected with a password")
+            << "защищена.xlsx" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(504, '\0')
+            << "файл защищён паролем или сохранён в старом формате Excel (.xls); сохраните его как .xlsx без пароля "
+               "или как .csv";
+    }
+    void unreadableFileIsOneMessage() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        ImportFixture f;
+        QVERIFY(f.open());
+        const qint64 before = f.total();
+        const QString path = writeFile(files_, name, bytes);
+
+        bool previewShown = false;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                previewShown = true;
+                modal->reject();
+            }
+        });
+        watch.start();
+        QCOMPARE(f.view->importButton->importFile(path), 0);
+        watch.stop();
+
+        QVERIFY(!previewShown);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        QCOMPARE(shown.first().text, "Файл «" + name + "» не удалось прочитать: " + reason + ". Ученики не добавлены.");
+        QCOMPARE(f.total(), before);
+    }
+
+    void missingFileIsOneMessage() {
+        ImportFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(f.view->importButton->importFile(files_.filePath("нет такого.csv")), 0);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text,
+                 "Файл «нет такого.csv» не удалось прочитать: файл не найден. Ученики не добавлены.");
+    }
+
+    // An administrator (or a head) loads a class list: the file dialog, the preview of every line,
+    // and "Добавить" stores the accepted students, whom the students grid then shows.
+    void importsThroughTheStudentsView_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow(".csv") << "csv";
+        QTest::newRow(".xlsx") << "xlsx";
+    }
+    void importsThroughTheStudentsView() {
+        QFETCH(QString, kind);
+        ImportFixture f;
+        QVERIFY(f.open());
+        f.db.addStudent("Сидоров Сидор", 2010);
+        f.students()->requery();
+        const QString path =
+            kind == "csv"
+                ? writeFile(
+                      files_, "класс.csv",
+                      cp1251("ФИО;Год рождения\nИванов Иван;2010\nСидоров Сидор;2010\n;2011\nЁлкина Алёна;2011\n"))
+                : writeWorkbook(files_, "класс.xlsx",
+                                {{"ФИО", "Год рождения"},
+                                 {"Иванов Иван", 2010},
+                                 {"Сидоров Сидор", 2010},
+                                 {"", 2011},
+                                 {"Ёлкина Алёна", 2011}},
+                                false);
+        QVERIFY(f.view->importButton->isVisible());
+
+        whenModalShows("StudentImportFileDialog", [&](QWidget* window) {
+            auto* dialog = static_cast<QFileDialog*>(window);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QStringList shown;
+        QString buttonText;
+        whenModalShows("StudentImportDialog", [&](QWidget* window) {
+            auto* preview = static_cast<StudentImportDialog*>(window);
+            QAbstractItemModelTester tester(preview->table->model(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            QAbstractItemModel* model = preview->table->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                shown << model->index(row, 1).data().toString() + " — " + model->index(row, 3).data().toString();
+            buttonText = preview->addButton->text();
+            QVERIFY(preview->addButton->width() >= preview->addButton->sizeHint().width());
+            QVERIFY(preview->summary->height() >= preview->summary->heightForWidth(preview->summary->width()));
+            screenshot(preview, "student_import_preview_" + kind);
+            QTest::mouseClick(preview->addButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.view->importButton, Qt::LeftButton);
+
+        QCOMPARE(shown, (QStringList{"ФИО; Год рождения — пропускается: заголовок", "Иванов Иван — будет добавлен",
+                                     "Сидоров Сидор — не будет добавлен: уже есть в справочнике",
+                                     " — не будет добавлен: не указаны ФИО", "Ёлкина Алёна — будет добавлен"}));
+        QCOMPARE(buttonText, "Добавить 2 учеников");
+        QCOMPARE(f.total(), 3);
+        QCOMPARE(f.db.scalar("select count(*) from uch where fio='Ёлкина Алёна' and god_r=2011").toInt(), 1);
+        QCOMPARE(f.listed(), (QStringList{"Ёлкина Алёна", "Иванов Иван", "Сидоров Сидор"}));
+        QCOMPARE(f.view->sDBGrid2->model()->rowCount(), 3);
+    }
+
+    void buttonOnlyForAdministratorsAndHeads_data() {
+        QTest::addColumn<bool>("tutor");
+        QTest::addColumn<bool>("head");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("administrator") << false << false << true << true;
+        QTest::newRow("head") << false << true << false << true;
+        QTest::newRow("tutor") << true << false << false << false;
+    }
+    void buttonOnlyForAdministratorsAndHeads() {
+        QFETCH(bool, tutor);
+        QFETCH(bool, head);
+        QFETCH(bool, admin);
+        QFETCH(bool, visible);
+        ImportFixture f;
+        QVERIFY(f.open(tutor, head, admin));
+        QCOMPARE(f.view->importButton->isVisible(), visible);
+        if (visible)
+            screenshot(f.program.Form1.get(), "students_view_with_import");
+    }
+
+    // Another user signs in while the view stays open: the button goes as the sign-in window
+    // closes, and were it pressed by one who may not import, it would only go.
+    void buttonFollowsAChangeOfUser() {
+        ImportFixture f;
+        f.db.addUser("Тьютор Тимофей", "t", true);
+        QVERIFY(f.open());
+        QVERIFY(f.view->importButton->isVisible());
+        whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Тьютор Тимофей", "t"); });
+        f.program.Form1->N11->trigger();
+        QVERIFY(f.view->isVisible());
+        QVERIFY(!f.view->importButton->isVisible());
+        f.view->importButton->click(); // no file dialog opens: the test would wait in it
+        QVERIFY(!f.view->importButton->isVisible());
+    }
+
+    // All or nothing: when one insert fails, none of the file's students is stored, the user is
+    // told, and the preview stays open for another try or "Отмена".
+    void failedAdditionStoresNothing() {
+        ImportFixture f;
+        QVERIFY(f.open());
+        // The database refuses the second line of the file.
+        if (f.db.engine().dialect() == Engine::Dialect::PostgreSQL)
+            f.db.engine().executeScript(
+                "CREATE FUNCTION refuse_one() RETURNS trigger AS $$ BEGIN IF NEW.fio = 'Сбоев Сбой' THEN "
+                "RAISE EXCEPTION 'запись отклонена'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                "CREATE TRIGGER refuse_one BEFORE INSERT ON uch FOR EACH ROW EXECUTE FUNCTION refuse_one();");
+        else
+            f.db.engine().executeScript("CREATE TRIGGER refuse_one BEFORE INSERT ON uch WHEN NEW.fio = 'Сбоев Сбой' "
+                                        "BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;");
+        const qint64 before = f.total();
+        const QString path = writeFile(
+            files_, "сбой.csv", QStringLiteral("Иванов Иван;2010\nСбоев Сбой;2010\nЁлкина Алёна;2011\n").toUtf8());
+        bool stayedOpen = false;
+        whenModalShows("StudentImportDialog", [&](QWidget* window) {
+            auto* preview = static_cast<StudentImportDialog*>(window);
+            QCOMPARE(preview->addButton->text(), "Добавить 3 учеников");
+            QTest::mouseClick(preview->addButton, Qt::LeftButton);
+            stayedOpen = preview->isVisible();
+            QTest::mouseClick(preview->cancelButton, Qt::LeftButton);
+        });
+        QCOMPARE(f.view->importButton->importFile(path), 0);
+        QVERIFY(stayedOpen);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        QVERIFY2(shown.first().text.startsWith("Ни один ученик из файла не добавлен."), qPrintable(shown.first().text));
+        QVERIFY2(shown.first().text.contains("запись отклонена"), qPrintable(shown.first().text));
+        QCOMPARE(f.total(), before);
+    }
+
+    void addButtonNamesTheCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "Добавить 0 учеников";
+        QTest::newRow("1") << 1 << "Добавить 1 ученика";
+        QTest::newRow("2") << 2 << "Добавить 2 учеников";
+        QTest::newRow("4") << 4 << "Добавить 4 учеников";
+        QTest::newRow("5") << 5 << "Добавить 5 учеников";
+        QTest::newRow("11") << 11 << "Добавить 11 учеников";
+        QTest::newRow("21") << 21 << "Добавить 21 ученика";
+        QTest::newRow("101") << 101 << "Добавить 101 ученика";
+        QTest::newRow("111") << 111 << "Добавить 111 учеников";
+        QTest::newRow("2000") << 2000 << "Добавить 2000 учеников";
+    }
+    void addButtonNamesTheCount() {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(StudentImportDialog::addButtonText(count), text);
+    }
+};
+
+QTEST_MAIN(StudentImportTest)
+#include "student_import_test.moc"
