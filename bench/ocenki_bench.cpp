@@ -14,12 +14,15 @@
 #include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/TForm2.h"
+#include "data/Clock.h"
+#include "data/DailyBackup.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseCreator.h"
 #include "data/DatabaseFile.h"
 #include "data/DatabaseLocation.h"
 #include "data/DbError.h"
 #include "data/DemoData.h"
+#include "data/FileBackup.h"
 #include "data/PostgresDialect.h"
 #include "data/PostgresEngine.h"
 #include "data/SqlCipherEngine.h"
@@ -37,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
@@ -218,10 +222,14 @@ Figures measureInProcess(const QString& phase, int projects, const QStringList& 
 
 // The start-up as a user meets it, each time in a fresh process: from the process's start to the
 // sign-in window taking keys (startup_ms, timed here), and from "Войти" after a second of typing to
-// the overview shown (signin_to_overview_ms, timed by the child). The median of three starts.
-Figures measureStartup(const QString& phase, int projects, const QStringList& args, bool& ok) {
+// the overview shown (signin_to_overview_ms, timed by the child). The median of three starts;
+// `beforeEach` runs before each of them, and `suffix` ends the figures' names.
+Figures measureStartup(const QString& phase, int projects, const QStringList& args, bool& ok,
+                       const std::function<void()>& beforeEach = {}, const QString& suffix = {}) {
     std::vector<double> startup, overview;
     for (int run = 0; run < 3; ++run) {
+        if (beforeEach)
+            beforeEach();
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer timer;
@@ -250,8 +258,22 @@ Figures measureStartup(const QString& phase, int projects, const QStringList& ar
     }
     std::sort(startup.begin(), startup.end());
     std::sort(overview.begin(), overview.end());
-    return {{"startup_ms", QString::number(startup[1], 'f', 1)},
-            {"signin_to_overview_ms", QString::number(overview[1], 'f', 1)}};
+    return {{"startup" + suffix + "_ms", QString::number(startup[1], 'f', 1)},
+            {"signin_to_overview" + suffix + "_ms", QString::number(overview[1], 'f', 1)}};
+}
+
+// The day's copy of the file in `folder`, made now (true) or removed (false): a start with the copy
+// there has nothing to copy, one without it copies the file on a thread of its own while the user
+// signs in.
+void setTodaysCopy(const QString& folder, bool there) {
+    const QString copy = QDir(FileBackup::backupsFolder(folder)).filePath(DailyBackup::fileNameOf(Clock::today()));
+    if (!there) {
+        QFile::remove(copy);
+        return;
+    }
+    const DailyBackup::Outcome outcome = DailyBackup::run(folder, Clock::today());
+    if (outcome.what == DailyBackup::Outcome::What::Failed)
+        out << "error the day's copy: " << outcome.error << Qt::endl;
 }
 
 // The benchmark's file database of N projects, made once and reused: generating 100 000 projects
@@ -271,7 +293,19 @@ QString cachedFile(const QString& cache, int projects) {
 // Every figure of one engine at N projects, the start-up first.
 Figures measureAll(const QString& engine, int projects, const QStringList& args, bool& ok) {
     Figures figures{{"projects", QString::number(projects)}};
-    figures += measureStartup("startup-" + engine, projects, args, ok);
+    if (engine == "file") {
+        // The start-up with the day's copy to make beside the start-up without it; the other
+        // figures with the copy made, as on every start of a day but the first.
+        const QString folder =
+            QDir(option(args, "--cache", QDir::current().filePath(".bench-cache"))).filePath(QString::number(projects));
+        setTodaysCopy(folder, true);
+        figures += measureStartup("startup-" + engine, projects, args, ok);
+        figures += measureStartup(
+            "startup-" + engine, projects, args, ok, [&] { setTodaysCopy(folder, false); }, "_backup_due");
+        setTodaysCopy(folder, true);
+    } else {
+        figures += measureStartup("startup-" + engine, projects, args, ok);
+    }
     Figures rest = measureInProcess(engine, projects, args, ok);
     rest.removeIf([](const auto& figure) { return figure.first == "projects"; });
     return figures + rest;
@@ -317,11 +351,16 @@ QString helpText() {
         "  --cache DIR        where the generated databases are kept (.bench-cache of the working folder)\n"
         "\n"
         "Figures: startup_ms (process start to the sign-in window taking keys), signin_to_overview_ms\n"
-        "(\"Войти\" after a second of typing to the overview shown), engine_startup_selects_ms,\n"
+        "(\"Войти\" after a second of typing to the overview shown), the same two with the day's copy\n"
+        "of the file to make (startup_backup_due_ms, signin_to_overview_backup_due_ms),\n"
+        "engine_startup_selects_ms,\n"
         "sort_overview_ms, register_ms (a registration into the sorted overview), overview_requery_ms\n"
         "(the whole overview read again), expert_list_open_ms, engine_select_ms (the report select),\n"
         "open_report_ms, report_rows, filter_rebuild_ms and _max_ms (a keystroke in the name filter),\n"
-        "export_xlsx_ms and _mb, reopen_report_ms (the report opened again, nothing changed),\n"
+        "grade_count_ms and grade_chart_update_ms (the grade chart's share of it), export_xlsx_ms and\n"
+        "_mb (the three sheets), export_summary_only_ms and export_xlsx_ratio (the summary sheet alone,\n"
+        "and the full export's multiple of it), import_preview_ms and import_students_ms (2000 students\n"
+        "from a file), reopen_report_ms (the report opened again, nothing changed),\n"
         "peak_rss_mb (with the report open and exported).\n");
 }
 
