@@ -44,7 +44,7 @@ double median(std::vector<double> values) {
 
 void BenchReport::run(Program& program, const QString& keepPath,
                       const std::function<void(const char*, double)>& print) {
-    TForm4* form = program.Form4;
+    TForm4* form = program.Form4();
     QTemporaryDir scratch;
     const QString path = keepPath.isEmpty() ? scratch.filePath(QStringLiteral("report.xlsx")) : keepPath;
     form->setSpreadsheetHandOver(std::make_unique<BenchHandOver>(path));

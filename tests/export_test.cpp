@@ -94,7 +94,7 @@ class ExportTest : public QObject {
     RecordingHandOver* handOver_ = nullptr;
     QHash<QString, StoredMarks> stored_; // by topic, for the projects of the first year
 
-    TForm4* form() const { return program_->Form4; }
+    TForm4* form() const { return program_->Form4(); }
     Dataset* report() const { return program_->DataModule3->ADOQuery14; }
 
     // The window opened as the menu command prepares it, shown without a modal loop, with

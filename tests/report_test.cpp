@@ -107,7 +107,7 @@ void closeDropDown(QComboBox* list) {
 struct Running {
     Program program;
     bool started = false;
-    TForm4* form() const { return program.Form4; }
+    TForm4* form() { return program.Form4(); }
     Dataset* report() const { return program.DataModule3->ADOQuery14; }
     // The opening through the same steps as the menu command, shown without a modal loop.
     void open() {

@@ -237,7 +237,7 @@ private Q_SLOTS:
     }
 
     void reportWindow() {
-        TForm4* report = program_->Form4;
+        TForm4* report = program_->Form4();
         report->prepareReport();
         report->setWindowState(report->windowState() | Qt::WindowMaximized);
         report->show();

@@ -32,7 +32,6 @@ Program::~Program() {
 }
 
 bool Program::createWindows() {
-    Form1 = std::make_unique<TForm1>(state);
     // The connection is made (the file's key derivation takes a while) while the windows are built,
     // and the lists are read on a second one: none of the windows reads data before the sign-in
     // shows, and none shows before the database is open.
@@ -41,9 +40,14 @@ bool Program::createWindows() {
     auto connecting = std::make_unique<ConnectingEngine>([location] { return openDatabase(location); });
     const ConnectingEngine& connection = *connecting;
     DataModule3 = std::make_unique<TDataModule3>(std::move(connecting), TDataModule3::Opening::Later);
-    DataModule3->readStartupSelectsInBackground([open = openSecondConnection, location] { return open(location); });
+    // The second connection's key derivation waits for the first's: both at once would take the
+    // core the windows are built on, and the sign-in waits for the first alone.
+    DataModule3->readStartupSelectsInBackground([open = openSecondConnection, location, first = connection.made()] {
+        first.wait();
+        return open(location);
+    });
+    Form1 = std::make_unique<TForm1>(state);
     Form1->bindDataModule(*DataModule3);
-    Form4 = new TForm4(*DataModule3, Form1.get());
     Form5 = new TForm5(DataModule3->engine(),
                        QStringLiteral("%1 (%2)").arg(database.location.describe(), database.source), Form1.get());
     signInAtStart = new TForm2(*DataModule3, state, Form1.get());
@@ -54,7 +58,8 @@ bool Program::createWindows() {
         QObject::connect(signIn, &TForm2::signedIn, Form1.get(), &TForm1::applySession);
     }
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
-    Form1->setWindows(signInForChange, Form4, Form5);
+    Form1->setWindows(
+        signInForChange, [this] { return Form4(); }, Form5);
 
     QString writeProblem;
     try {
@@ -70,6 +75,12 @@ bool Program::createWindows() {
         MessageBox::information(nullptr, writeProblem);
     startDailyBackup();
     return true;
+}
+
+TForm4* Program::Form4() {
+    if (!report_)
+        report_ = new TForm4(*DataModule3, Form1.get());
+    return report_;
 }
 
 void Program::startDailyBackup() {

@@ -31,7 +31,8 @@ public:
     Outcome start();
 
     // Start-up up to the sign-in window, without showing it: the main window (hidden), the
-    // data module, the report and About windows and both sign-in windows. The connection is made
+    // data module, the About window and both sign-in windows (the report window is made when it
+    // first opens: building it would delay the sign-in). The connection is made
     // while the windows are built (none of them reads data); the users list is then read at once
     // and the other start-up selects in the background (TDataModule3::startupOpen()). False when
     // the database cannot be opened (already reported; the windows exist, hidden).
@@ -45,7 +46,8 @@ public:
     DatabaseSettings::Choice database; // which database is in use, and what chose it
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TDataModule3> DataModule3;
-    TForm4* Form4 = nullptr;
+    // The report window, made at the first call.
+    TForm4* Form4();
     TForm5* Form5 = nullptr;
     TForm2* signInAtStart = nullptr;
     TForm2* signInForChange = nullptr;
@@ -57,4 +59,5 @@ private:
     // A failed copy is told to an administrator who signs in.
     void tellBackupNotice();
     BackupNotice backupNotice;
+    TForm4* report_ = nullptr;
 };

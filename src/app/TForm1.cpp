@@ -161,9 +161,9 @@ const TForm1::ViewRow& TForm1::rowOf(const WorkView* view) const {
     return *it;
 }
 
-void TForm1::setWindows(TForm2* changeUser, TForm4* report, TForm5* about) {
+void TForm1::setWindows(TForm2* changeUser, std::function<TForm4*()> report, TForm5* about) {
     changeUser_ = changeUser;
-    report_ = report;
+    report_ = std::move(report);
     about_ = about;
 }
 
@@ -246,7 +246,7 @@ void TForm1::N9Click() {
 
 void TForm1::N10Click() {
     if (report_)
-        guarded(this, [this] { report_->openReport(); });
+        guarded(this, [this] { report_()->openReport(); });
 }
 
 void TForm1::sortByTitle(DbGrid* grid, const QString& field) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class CaptionBar;
@@ -29,7 +30,8 @@ public:
 
     // Binds the overview and creates the work views; the data module comes after this window.
     void bindDataModule(TDataModule3& dataModule);
-    void setWindows(TForm2* changeUser, TForm4* report, TForm5* about);
+    // `report` gives the report window, made at its first opening.
+    void setWindows(TForm2* changeUser, std::function<TForm4*()> report, TForm5* about);
 
     QWidget* clientArea() const { return client_; }
     CaptionBar* captionBar() const { return caption_; }
@@ -119,7 +121,7 @@ private:
     const Session& session_;
     TDataModule3* dataModule_ = nullptr;
     TForm2* changeUser_ = nullptr;
-    TForm4* report_ = nullptr;
+    std::function<TForm4*()> report_;
     TForm5* about_ = nullptr;
     CaptionBar* caption_;
     QWidget* client_;
