@@ -114,7 +114,9 @@ Program::Outcome Program::start() {
         if (reading->failed() && signInAtStart->isVisible())
             signInAtStart->done(QDialog::Rejected);
     });
-    signInAtStart->exec();
+    // A read that failed while a message of the start-up showed has ended already.
+    if (!(reading->isDone() && reading->failed()))
+        signInAtStart->exec();
     if (state.f || reading->failed()) {
         try {
             // The main window shows the overview as soon as its rows are there.

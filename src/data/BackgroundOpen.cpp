@@ -19,13 +19,14 @@ BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& da
 }
 
 BackgroundOpen::~BackgroundOpen() {
-    {
+    // An interrupt between two statements stops nothing: the worker is interrupted again until it
+    // has seen that it must stop.
+    do {
         const QMutexLocker lock(&stopping_);
         stopped_ = true;
         if (workerEngine_)
             workerEngine_->interrupt();
-    }
-    thread_->wait();
+    } while (!thread_->wait(20));
     delete thread_;
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <exception>
 
 namespace DailyBackup {
 
@@ -79,6 +80,10 @@ Outcome run(const QString& folder, const QDate& today, const std::atomic<bool>* 
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-journal"));
         outcome = {Outcome::What::Failed, target, error.engineText()};
+    } catch (const std::exception& error) { // out of memory, say: told like any other failure
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        outcome = {Outcome::What::Failed, target, QString::fromLocal8Bit(error.what())};
     }
     QFile::remove(claimPath);
     return outcome;

@@ -53,7 +53,8 @@ public:
     virtual ChangeMark changeMark() = 0;
 
     // Stops, as soon as it can, the statement this connection is running on another thread: that
-    // statement fails. The one call that may come from another thread.
+    // statement fails, and a wait for a lock ends. For a connection being given up; the one call
+    // that may come from another thread.
     virtual void interrupt() = 0;
 
     // Told with true when a statement starts to wait for another client, and with false when the

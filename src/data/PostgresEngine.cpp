@@ -156,10 +156,16 @@ PostgresEngine::PostgresEngine(pg_conn* conn, QByteArray conninfo)
     : conn_(conn), conninfo_(std::move(conninfo)), server_(describeConnection(conn)) {}
 
 PostgresEngine::~PostgresEngine() {
+    PQfreeCancel(cancel_);
     PQfinish(conn_);
 }
 
 void PostgresEngine::configureSession() {
+    {
+        const std::lock_guard lock(cancelLock_);
+        PQfreeCancel(cancel_);
+        cancel_ = PQgetCancel(conn_);
+    }
     // Dates read as the file stores them (YYYY-MM-DD); texts travel as UTF-8.
     runScript(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = %1;")
                   .arg(std::max(1, busyTimeoutMs_))
@@ -351,10 +357,10 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
 
 void PostgresEngine::interrupt() {
     // The server is asked on a connection of its own to cancel what this one runs.
-    if (PGcancel* cancel = PQgetCancel(conn_)) {
+    const std::lock_guard lock(cancelLock_);
+    if (cancel_) {
         char error[256];
-        PQcancel(cancel, error, sizeof error);
-        PQfreeCancel(cancel);
+        PQcancel(cancel_, error, sizeof error);
     }
 }
 

@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <memory>
+#include <mutex>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 // The engine over one connection to a PostgreSQL server (libpq). Queries are the program's own,
 // turned into the server's SQL by PostgresDialect; results are stored by type as the file's
@@ -68,6 +70,10 @@ private:
     [[noreturn]] void failConnection() const;
 
     pg_conn* conn_;
+    // What interrupt() sends, made on the connection's own thread whenever it (re)connects: libpq
+    // promises only PQcancel itself to be safe from another thread.
+    std::mutex cancelLock_;
+    pg_cancel* cancel_ = nullptr;
     QByteArray conninfo_;
     QString server_;
     QHash<QString, PostgresDialect::Statement> statements_;

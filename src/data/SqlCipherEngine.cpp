@@ -251,6 +251,7 @@ bool SqlCipherEngine::isReadOnly() const {
 }
 
 void SqlCipherEngine::interrupt() {
+    interrupted_ = true;
     sqlite3_interrupt(db_);
 }
 
@@ -278,8 +279,8 @@ void SqlCipherEngine::setBusyTimeout(int milliseconds) {
 
 int SqlCipherEngine::onBusy(void* context, int attempt) {
     auto* engine = static_cast<SqlCipherEngine*>(context);
-    if (engine->busyTimeoutMs_ <= 0)
-        return 0; // asked not to wait at all
+    if (engine->busyTimeoutMs_ <= 0 || engine->interrupted_)
+        return 0; // asked not to wait at all, or to stop
     if (attempt == 0) {
         engine->waitTimer_.start();
         if (!engine->waiting_) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <atomic>
 #include <memory>
 
 struct sqlite3;
@@ -68,6 +69,7 @@ private:
     int busyTimeoutMs_ = defaultBusyTimeoutMs;
     QElapsedTimer waitTimer_;
     bool waiting_ = false;
-    bool opened_ = false;             // the file is open and keyed: later failures are those of statements
-    CachedRussianOrder russianOrder_; // the collation RU of this connection
+    std::atomic<bool> interrupted_{false}; // set by interrupt(): no more waiting for a lock
+    bool opened_ = false;                  // the file is open and keyed: later failures are those of statements
+    CachedRussianOrder russianOrder_;      // the collation RU of this connection
 };
