@@ -93,18 +93,23 @@ qint64 stepSelect(sqlite3* db, const QString& sql) {
     return touched;
 }
 
-// The same through libpq alone: the whole result, every value of every row read.
+// The same through libpq alone, a row at a time as the program reads (single-row mode): every value
+// of every row read.
 qint64 stepSelect(PGconn* conn, const QString& sql) {
-    PGresult* result = PQexec(conn, PostgresDialect::statement(sql).sql.constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK)
-        qFatal("select failed: %s", PQresultErrorMessage(result));
+    if (!PQsendQuery(conn, PostgresDialect::statement(sql).sql.constData()) || !PQsetSingleRowMode(conn))
+        qFatal("select failed: %s", PQerrorMessage(conn));
     qint64 touched = 0;
-    const int rows = PQntuples(result), columns = PQnfields(result);
-    for (int row = 0; row < rows; ++row)
-        for (int c = 0; c < columns; ++c)
-            touched +=
-                PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + (PQgetvalue(result, row, c)[0] & 1);
-    PQclear(result);
+    while (PGresult* result = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+            qFatal("select failed: %s", PQresultErrorMessage(result));
+        const int rows = PQntuples(result), columns = PQnfields(result);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c)
+                touched +=
+                    PQgetisnull(result, row, c) ? 0 : PQgetlength(result, row, c) + (PQgetvalue(result, row, c)[0] & 1);
+        PQclear(result);
+    }
     return touched;
 }
 

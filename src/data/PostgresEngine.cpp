@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <exception>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <vector>
@@ -205,7 +206,7 @@ const PostgresDialect::Statement& PostgresEngine::translated(const QString& sql)
     return *it;
 }
 
-PostgresEngine::Result PostgresEngine::run(const QString& sql, const Params& params) {
+PostgresEngine::Result PostgresEngine::run(const QString& sql, const Params& params, const RowSink& rows) {
     ensureConnected();
     const PostgresDialect::Statement& statement = translated(sql);
     const auto count = static_cast<size_t>(statement.params.size());
@@ -245,7 +246,9 @@ PostgresEngine::Result PostgresEngine::run(const QString& sql, const Params& par
     if (!PQsendQueryParams(conn_, statement.sql.constData(), static_cast<int>(count), nullptr, values.data(), nullptr,
                            nullptr, 0))
         failConnection();
-    return awaitResults();
+    if (rows)
+        PQsetSingleRowMode(conn_); // when refused, the rows come at once in the last result
+    return awaitResults(rows);
 }
 
 PostgresEngine::Result PostgresEngine::runScript(const QByteArray& sql) {
@@ -254,7 +257,7 @@ PostgresEngine::Result PostgresEngine::runScript(const QByteArray& sql) {
     return awaitResults();
 }
 
-PostgresEngine::Result PostgresEngine::awaitResults() {
+PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows) {
     WaitEnd waitEnd{[this](bool waiting) { notifyWaiting(waiting); }};
     QElapsedTimer timer;
     timer.start();
@@ -279,37 +282,53 @@ PostgresEngine::Result PostgresEngine::awaitResults() {
         }
     };
     Result last, error;
+    std::exception_ptr sinkFailure; // the results are read to the end all the same
     for (;;) {
         awaitInput();
         pg_result* result = PQgetResult(conn_);
         if (!result)
             break;
-        if (PQresultStatus(result) == PGRES_FATAL_ERROR && !error)
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE) {
+            const Result row(result);
+            if (!error && !sinkFailure) {
+                try {
+                    rows(row.get());
+                } catch (...) {
+                    sinkFailure = std::current_exception();
+                }
+            }
+        } else if (status == PGRES_FATAL_ERROR && !error) {
             error.reset(result);
-        else
+        } else {
             last.reset(result);
+        }
     }
     if (error)
         fail(error.get());
+    if (sinkFailure)
+        std::rethrow_exception(sinkFailure);
     if (!last)
         failConnection();
     return last;
 }
 
-ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
-    const Result result = run(sql, params);
-    pg_result* r = result.get();
-    ResultTable table;
+namespace {
+
+// The columns of a result, and how each is stored.
+void describeColumns(pg_result* r, ResultTable& table, std::vector<Storage>& storage) {
     const int columns = PQnfields(r);
-    const int rows = PQntuples(r);
-    table.rowCount = rows;
     table.columns.resize(static_cast<size_t>(columns));
-    std::vector<Storage> storage(static_cast<size_t>(columns));
+    storage.resize(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         table.names << QString::fromUtf8(PQfname(r, c));
         storage[static_cast<size_t>(c)] = storageOf(PQftype(r, c));
     }
-    // Row by row, as the result is laid out in memory.
+}
+
+void appendRows(pg_result* r, const std::vector<Storage>& storage, ResultTable& table) {
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c) {
             ColumnStore& column = table.columns[static_cast<size_t>(c)];
@@ -350,6 +369,27 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
             }
         }
     }
+    table.rowCount += rows;
+}
+
+} // namespace
+
+ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
+    ResultTable table;
+    std::vector<Storage> storage;
+    bool described = false;
+    // The rows go into the columns as they arrive: the whole result never lies in libpq's memory
+    // (as texts, beside pointers to them) next to the columns made of it.
+    const Result last = run(sql, params, [&](pg_result* row) {
+        if (!described) {
+            describeColumns(row, table, storage);
+            described = true;
+        }
+        appendRows(row, storage, table);
+    });
+    if (!described)
+        describeColumns(last.get(), table, storage);
+    appendRows(last.get(), storage, table); // none, unless the rows came at once
     for (ColumnStore& column : table.columns)
         column.shrinkToFit();
     return table;

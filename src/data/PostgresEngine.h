@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -63,9 +64,12 @@ private:
     void configureSession();
     void ensureConnected();
     const PostgresDialect::Statement& translated(const QString& sql);
-    Result run(const QString& sql, const Params& params);
+    // Given `rows`, the rows come one at a time, each handed to it as it arrives (libpq's
+    // single-row mode), and the result returned holds none.
+    using RowSink = std::function<void(pg_result*)>;
+    Result run(const QString& sql, const Params& params, const RowSink& rows = {});
     Result runScript(const QByteArray& sql);
-    Result awaitResults();
+    Result awaitResults(const RowSink& rows = {});
     [[noreturn]] void fail(pg_result* result) const;
     [[noreturn]] void failConnection() const;
 
