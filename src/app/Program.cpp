@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <future>
 
 Program::Program() = default;
 
@@ -40,12 +41,15 @@ bool Program::createWindows() {
     auto connecting = std::make_unique<ConnectingEngine>([location] { return openDatabase(location); });
     const ConnectingEngine& connection = *connecting;
     DataModule3 = std::make_unique<TDataModule3>(std::move(connecting), TDataModule3::Opening::Later);
-    // The second connection's key derivation waits for the first's: both at once would take the
-    // core the windows are built on, and the sign-in waits for the first alone.
-    DataModule3->readStartupSelectsInBackground([open = openSecondConnection, location, first = connection.made()] {
-        first.wait();
-        return open(location);
-    });
+    // The second connection is made once the windows are built: its key derivation beside the
+    // first's and the building would be three threads on a machine's two cores, and the sign-in
+    // waits for the first connection and the windows alone.
+    std::promise<void> windowsBuilt; // kept, or broken when this ends early: either lets it go on
+    DataModule3->readStartupSelectsInBackground(
+        [open = openSecondConnection, location, built = windowsBuilt.get_future().share()] {
+            built.wait();
+            return open(location);
+        });
     Form1 = std::make_unique<TForm1>(state);
     Form1->bindDataModule(*DataModule3);
     Form5 = new TForm5(DataModule3->engine(),
@@ -60,6 +64,7 @@ bool Program::createWindows() {
     QObject::connect(signInForChange, &TForm2::programEndRequested, Form1.get(), &TForm1::endWithoutQuestion);
     Form1->setWindows(
         signInForChange, [this] { return Form4(); }, Form5);
+    windowsBuilt.set_value();
 
     QString writeProblem;
     try {

@@ -2,17 +2,7 @@
 
 #include <exception>
 
-ConnectingEngine::ConnectingEngine(Connect connect) {
-    auto made = std::make_shared<std::promise<void>>();
-    made_ = made->get_future().share();
-    pending_ = std::async(std::launch::async, [connect = std::move(connect), made] {
-        struct Made {
-            std::promise<void>& promise;
-            ~Made() { promise.set_value(); }
-        } tell{*made};
-        return connect();
-    });
-}
+ConnectingEngine::ConnectingEngine(Connect connect) : pending_(std::async(std::launch::async, std::move(connect))) {}
 
 ConnectingEngine::~ConnectingEngine() {
     if (pending_.valid())

@@ -23,9 +23,6 @@ public:
     // The connection, once made; throws the DbError that kept it from being made.
     Engine& connection() const;
 
-    // Ready once the connection has been made or has failed; may be waited on from any thread.
-    std::shared_future<void> made() const { return made_; }
-
     Dialect dialect() const override { return connection().dialect(); }
     ResultTable select(const QString& sql, const Params& params) override { return connection().select(sql, params); }
     int execute(const QString& sql, const Params& params) override { return connection().execute(sql, params); }
@@ -44,7 +41,6 @@ public:
     }
 
 private:
-    std::shared_future<void> made_;
     mutable std::future<std::unique_ptr<Engine>> pending_;
     mutable std::unique_ptr<Engine> engine_;
     mutable std::optional<DbError> error_;
