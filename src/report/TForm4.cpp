@@ -284,7 +284,8 @@ void TForm4::prepareReport() {
 
 void TForm4::rebuildFilter() {
     Dataset* report = dataModule_.ADOQuery14;
-    report->setFiltered(false);
+    // A filtered dataset filters anew when its filter changes: one pass over the rows and one
+    // reset of the grid, not a pass over all of them in between.
     report->setFilter(
         ReportFilterBuilder::build({sEdit1->text(), sDBLookupComboBox1->keyValue(), sComboBox1->currentText(),
                                     sComboBox2->currentText(), sComboBox3->currentText()}));
