@@ -8,8 +8,9 @@ DailyBackupJob::DailyBackupJob(const QString& folder, const QDate& today, QObjec
         finished_ = true;
         Q_EMIT finished();
     });
-    // At a low priority: the user's work goes first on a busy computer.
-    thread_->start(QThread::LowPriority);
+    // Only while a core has nothing else to do (on Linux, SCHED_IDLE): the start-up's reads and the
+    // user's work go first; a copy left unfinished at the end is made again at the next start.
+    thread_->start(QThread::IdlePriority);
 }
 
 DailyBackupJob::~DailyBackupJob() {
