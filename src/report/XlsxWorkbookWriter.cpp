@@ -167,17 +167,17 @@ struct HeaderFormats {
 };
 
 // Header: fill for the whole row, bold titles, thin borders on the first bordered cells.
-void writeHeader(lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& spec,
+void writeHeader(lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& content,
                  const HeaderFormats& formats) {
     const lxw_error rowError = worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, formats.rowFill);
     if (rowError != LXW_NO_ERROR)
         failLxw(path, rowError, QStringLiteral("строка заголовков"));
-    const size_t titles = size_t(spec.table.titles.size());
-    const size_t bordered = spec.borderedHeaderColumns < 0 ? titles : size_t(spec.borderedHeaderColumns);
+    const size_t titles = size_t(content.table.titles.size());
+    const size_t bordered = content.borderedHeaderColumns < 0 ? titles : size_t(content.borderedHeaderColumns);
     const size_t headerCells = std::max(titles, bordered);
     for (size_t c = 0; c < headerCells; ++c) {
         lxw_format* format = c < bordered ? formats.bordered : formats.plain;
-        const QString title = c < titles ? spec.table.titles[qsizetype(c)] : QString();
+        const QString title = c < titles ? content.table.titles[qsizetype(c)] : QString();
         const lxw_col_t col = lxw_col_t(c);
         if (title.isEmpty())
             check(worksheet_write_blank(sheet, 0, col, format), path, 0, col);
@@ -218,15 +218,15 @@ void writeRecords(lxw_worksheet* sheet, const QString& path, const SpreadsheetTa
 // a series of its own named by the record's label. In streaming mode the writer cannot put the
 // cells' values into the chart, so a label taken from a cell could be shown as a mere number by
 // a spreadsheet program; a series name is written as it is.
-void insertChart(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& spec) {
-    const SpreadsheetChart& chart = *spec.chart;
+void insertChart(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& path, const SpreadsheetSheet& content) {
+    const SpreadsheetChart& chart = *content.chart;
     lxw_chart* drawn = workbook_add_chart(workbook, LXW_CHART_COLUMN);
     if (!drawn)
         failLxw(path, LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("диаграмма"));
-    const QByteArray sheetName = spec.name.toUtf8();
+    const QByteArray sheetName = content.name.toUtf8();
     std::vector<SpreadsheetCell> record;
     for (int r = chart.firstRecord; r < chart.firstRecord + chart.recordCount; ++r) {
-        spec.table.fillRecord(r, record);
+        content.table.fillRecord(r, record);
         const QByteArray label = size_t(chart.categoryColumn) < record.size()
                                      ? SpreadsheetStaging::cellText(record[size_t(chart.categoryColumn)]).toUtf8()
                                      : QByteArray();
@@ -244,14 +244,14 @@ void insertChart(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& pa
     chart_title_set_name(drawn, title.constData());
     chart_legend_set_position(drawn, LXW_CHART_LEGEND_BOTTOM);
     chart_axis_set_label_position(drawn->x_axis, LXW_CHART_AXIS_LABEL_POSITION_NONE);
-    const lxw_error error = worksheet_insert_chart(sheet, 1, lxw_col_t(spec.table.titles.size() + 1), drawn);
+    const lxw_error error = worksheet_insert_chart(sheet, 1, lxw_col_t(content.table.titles.size() + 1), drawn);
     if (error != LXW_NO_ERROR)
         failLxw(path, error, QStringLiteral("диаграмма"));
 }
 
-void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSheet& spec,
+void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSheet& content,
                 const HeaderFormats& formats) {
-    const SpreadsheetTable& table = spec.table;
+    const SpreadsheetTable& table = content.table;
     const size_t columnCount = size_t(table.titles.size());
     if (columnCount > LXW_COL_MAX)
         failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
@@ -260,20 +260,20 @@ void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSh
         failLxw(path, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE,
                 QStringLiteral("строк %1, а возможно не более %2").arg(table.rowCount).arg(LXW_ROW_MAX - 1));
 
-    lxw_worksheet* sheet = addSheet(workbook, path, spec.name);
+    lxw_worksheet* sheet = addSheet(workbook, path, content.name);
     setColumnWidths(sheet, path, table, columnCount);
-    if (spec.frozenHeader)
+    if (content.frozenHeader)
         worksheet_freeze_panes(sheet, 1, 0);
-    if (spec.autoFilter && columnCount > 0) {
+    if (content.autoFilter && columnCount > 0) {
         const lxw_error error =
             worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rowCount), lxw_col_t(columnCount - 1));
         if (error != LXW_NO_ERROR)
             failLxw(path, error, QStringLiteral("фильтр заголовков"));
     }
-    writeHeader(sheet, path, spec, formats);
+    writeHeader(sheet, path, content, formats);
     writeRecords(sheet, path, table);
-    if (spec.chart)
-        insertChart(workbook, sheet, path, spec);
+    if (content.chart)
+        insertChart(workbook, sheet, path, content);
 }
 
 } // namespace
