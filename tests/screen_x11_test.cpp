@@ -70,6 +70,10 @@ QStringList cutEntries(QComboBox* combo) {
     }
     if (combo->count() <= fullyShownEntries && view->verticalScrollBar()->isVisible())
         cut << where(combo) + ": a scroll bar over a list that fits";
+    // A longer list shows ten whole entries and scrolls: no part of an eleventh.
+    if (combo->count() > fullyShownEntries &&
+        view->visualRect(view->model()->index(fullyShownEntries, combo->modelColumn())).top() <= shown.bottom())
+        cut << where(combo) + ": more than ten entries shown, the last of them cut";
     combo->hidePopup();
     QTest::qWait(20);
     return cut;
