@@ -82,9 +82,9 @@ TForm2::TForm2(TDataModule3& dataModule, Session& session, QWidget* parent)
 
 void TForm2::showEvent(QShowEvent* event) {
     FramedDialog::showEvent(event);
-    // Users added, renamed or deleted by another copy meanwhile are listed as they are now; the
-    // chosen name stays chosen.
-    guarded(this, [this] { dataModule_.ADOQuery1->requery(); });
+    // Users added, renamed or deleted by another copy meanwhile are listed as they are now (read
+    // again when the database changed since the list was read); the chosen name stays chosen.
+    guarded(this, [this] { dataModule_.ADOQuery1->requeryIfChanged(); });
     // The user starts where the work is: the name list, or the password once a name is shown.
     if (sDBLookupComboBox1->keyValue().isNull())
         sDBLookupComboBox1->setFocus();

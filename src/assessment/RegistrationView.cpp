@@ -129,7 +129,7 @@ bool RegistrationView::choicesStillListed() {
 
 void RegistrationView::prepare() {
     for (DbLookupComboBox* list : pickLists_) {
-        list->dataSource()->dataset()->requery();
+        list->dataSource()->dataset()->requeryIfChanged(); // as the database is now
         // The chosen entry's row is the current one again, as a choice made now would leave it.
         if (!list->keyValue().isNull() &&
             list->dataSource()->dataset()->findRow(QStringLiteral("id"), list->keyValue()) >= 0)
