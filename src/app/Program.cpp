@@ -19,8 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScopeGuard>
 #include <future>
 
 Program::Program() = default;
@@ -125,8 +123,7 @@ Program::Outcome Program::start() {
     if (state.f || reading->failed()) {
         try {
             // The main window shows the overview as soon as its rows are there.
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-            const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            const WaitCursor::Scoped wait(Qt::BusyCursor);
             DataModule3->finishOpening();
         } catch (const DbError& error) {
             MessageBox::error(nullptr, userMessage(error));

@@ -19,10 +19,10 @@
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
 #include "widgets/Theme.h"
+#include "widgets/WaitCursor.h"
 
 #include <QDir>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,15 +68,6 @@ void fillList(QComboBox* list, const QString& any, const Dataset& dataset, const
         entries << dataset.textAt(row, column);
     list->addItems(entries);
 }
-
-// The wait cursor for the length of an export.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -328,7 +319,7 @@ QString TForm4::exportToSpreadsheet() {
     QString path;
     QString failure;
     {
-        const WaitCursor wait;
+        const WaitCursor::Scoped wait; // for the length of the export
         const SpreadsheetWorkbook workbook = stageWorkbook();
         try {
             path = handOver_->save(workbook);

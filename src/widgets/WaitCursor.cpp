@@ -17,4 +17,12 @@ void showWaitsOf(Engine& engine) {
     });
 }
 
+Scoped::Scoped(Qt::CursorShape shape) {
+    QGuiApplication::setOverrideCursor(QCursor(shape));
+}
+
+Scoped::~Scoped() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace WaitCursor
