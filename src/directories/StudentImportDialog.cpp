@@ -7,6 +7,7 @@
 #include "widgets/ActionGuard.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RefreshAfterWrite.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewParts.h"
 
@@ -116,9 +117,12 @@ void StudentImportDialog::addClick() {
     });
     if (!stored)
         return;
-    // Stored: the list is read again so that its grid shows them. Should that fail, the user is
-    // told and the students stay stored; the button cannot add them a second time.
+    // Stored: the list is read again so that its grid shows them. Should another copy hold the
+    // file just then, the user is told they are stored and the list follows by itself; the button
+    // cannot add them a second time.
     addButton->setEnabled(false);
-    guarded(this, [this] { dataModule_.ADOQuery3->requery(); });
+    guarded(this, [this] {
+        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученики добавлены."));
+    });
     accept();
 }
