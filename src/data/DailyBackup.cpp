@@ -77,14 +77,13 @@ Outcome run(const QString& folder, const QDate& today, const std::atomic<bool>* 
                           QStringLiteral("не удалось переименовать %1").arg(QDir::toNativeSeparators(partial)));
         keepTheLast(backups, keptCopies);
     } catch (const DbError& error) {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
         outcome = {Outcome::What::Failed, target, error.engineText()};
     } catch (const std::exception& error) { // out of memory, say: told like any other failure
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
         outcome = {Outcome::What::Failed, target, QString::fromLocal8Bit(error.what())};
     }
+    // A copy that failed removed itself; one that could not be renamed is removed here.
+    if (outcome.what == Outcome::What::Failed)
+        QFile::remove(partial);
     QFile::remove(claimPath);
     return outcome;
 }
