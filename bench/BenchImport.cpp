@@ -1,5 +1,6 @@
 #include "BenchImport.h"
 
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
 #include "directories/StudentFileReader.h"
@@ -12,14 +13,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using BenchFigures::elapsedMs;
+
 namespace {
 
 constexpr int importedStudents = 2000;
 const QString namePrefix = QStringLiteral("Импортов Ученик ");
-
-double elapsedMs(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
-}
 
 } // namespace
 

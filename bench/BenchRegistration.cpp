@@ -1,5 +1,6 @@
 #include "BenchRegistration.h"
 
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "assessment/RegistrationView.h"
@@ -41,7 +42,7 @@ bool run(Program& program, const std::function<void(const char*, double)>& print
         timer.start();
         view->sBitBtn5->click();
         QApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(BenchFigures::elapsedMs(timer));
         const auto shown = MessageBox::takeShown();
         ok = module.ADOQuery8->recordCount() == before + 1 && shown.size() == 1 &&
              shown[0].text == QStringLiteral("Проект успешно зарегистрирован.");
@@ -51,8 +52,7 @@ bool run(Program& program, const std::function<void(const char*, double)>& print
                    {{QStringLiteral("p"), last.columns[0].value(0)}});
     if (!ok)
         return false;
-    std::sort(times.begin(), times.end());
-    print("register_ms", times[times.size() / 2]);
+    print("register_ms", BenchFigures::median(times));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "BenchReport.h"
 
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "data/TDataModule3.h"
 #include "report/GradeChart.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
+
+using BenchFigures::elapsedMs;
+using BenchFigures::median;
 
 namespace {
 
@@ -30,15 +34,6 @@ public:
 private:
     QString path_;
 };
-
-double elapsedMs(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "BenchStartup.h"
 
+#include "BenchFigures.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
@@ -65,7 +66,7 @@ int run() {
         return 1;
     }
     QApplication::processEvents(); // the overview painted
-    const double ms = signIn.nsecsElapsed() / 1e6;
+    const double ms = BenchFigures::elapsedMs(signIn);
     if (program.Form1->sDBGrid3->model()->rowCount() == 0) {
         out << "error the overview is empty" << Qt::endl;
         return 1;

@@ -46,6 +46,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "BenchImport.h"
 #include "BenchRegistration.h"
 #include "BenchReport.h"
@@ -59,9 +60,7 @@ void print(const char* name, double value) {
     out << name << ' ' << QString::number(value, 'f', 1) << Qt::endl;
 }
 
-double elapsedMs(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e6;
-}
+using BenchFigures::elapsedMs;
 
 // Steps through a select reading every column of every row, as cheaply as the engine allows.
 qint64 stepSelect(sqlite3* db, const QString& sql) {
