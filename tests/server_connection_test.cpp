@@ -1,6 +1,7 @@
-// A server that restarts, or a connection the server drops, in the middle of a session: the action
-// that meets it gets a clear sentence and stores nothing; the next one connects anew and works,
-// without restarting the program.
+// A server that restarts, or a connection the server drops, in the middle of a session: an idle
+// connection the server ended is made anew before the next action, which works; a transaction cut
+// off half-way stores nothing. A server that stops answering ends the action within the program's
+// bound, with a clear sentence.
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
@@ -16,9 +17,11 @@
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/MessageBox.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 using namespace GuiDriver;
 
@@ -32,7 +35,8 @@ void breakConnections(TestDatabase& db, const QString& fault) {
         TestServer::restart();
         return;
     }
-    db.connect()->select("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+    // Waits until each has ended, as a restart does.
+    db.connect()->select("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
                          "WHERE datname = current_database() AND pid <> pg_backend_pid()",
                          {});
 }
@@ -78,24 +82,53 @@ private Q_SLOTS:
         typeText(view->sMemo1, "Тема после сбоя");
 
         breakConnections(db, fault);
-        view->sBitBtn5->click();
-        QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-        QVERIFY2(shown[0].text.contains(lost) && shown[0].text.contains("ничего не сохранено"),
-                 qPrintable(shown[0].text));
-        QCOMPARE(count(db, "proekt"), 0);
-        QCOMPARE(view->sMemo1->toPlainText(), QStringLiteral("Тема после сбоя")); // nothing typed is lost
-
-        view->sBitBtn5->click(); // the same action again: connects anew
-        shown = MessageBox::takeShown();
+        view->sBitBtn5->click(); // the connection the server ended is noticed and made anew first
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains("Проект успешно зарегистрирован."), qPrintable(shown[0].text));
         QCOMPARE(count(db, "proekt"), 1);
         program.Form1->hide();
     }
 
-    // Lists re-read after a fault: the first refresh fails and keeps what the list showed.
+    // A server that does not answer (its backend stopped, as a hung machine or a silent link would
+    // look): the statement is given up within the bound, the user is told, and the next action
+    // works on a new connection. A statement the server is slow with ends at the server's own bound
+    // a little earlier, on the same connection.
+    void unansweredStatementIsGivenUp() {
+        TestDatabase db;
+        DatabaseLocation location = db.location();
+        location.answerTimeoutMs = 2500;
+        auto engine = openDatabase(location);
+        const qint64 backend = engine->select("SELECT pg_backend_pid()", {}).columns[0].integer(0);
+
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!guarded(nullptr, [&] { engine->select("SELECT pg_sleep(30)", {}); }));
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(MessageBox::takeShown().value(0).text.contains("не ответил вовремя"));
+        QCOMPARE(engine->select("SELECT pg_backend_pid()", {}).columns[0].integer(0), backend);
+
+        QCOMPARE(::kill(static_cast<pid_t>(backend), SIGSTOP), 0);
+        timer.restart();
+        bool timedOut = false;
+        try {
+            Transaction transaction(*engine);
+            engine->execute("INSERT INTO uch (fio,god_r) VALUES ('Замерший', 2010)", {});
+            transaction.commit();
+        } catch (const DbError& error) {
+            timedOut = error.kind() == DbError::Kind::TimedOut;
+        }
+        const qint64 waited = timer.elapsed();
+        ::kill(static_cast<pid_t>(backend), SIGCONT);
+        QVERIFY(timedOut);
+        QVERIFY2(waited >= 2000 && waited < 5000, qPrintable(QString::number(waited)));
+
+        engine->execute("INSERT INTO uch (fio,god_r) VALUES ('После', 2010)", {});
+        QVERIFY(engine->select("SELECT pg_backend_pid()", {}).columns[0].integer(0) != backend);
+        QCOMPARE(count(db, "uch"), 1);
+    }
+
+    // A list re-read after the server ended the connection reads on a new one at once.
     void listRefreshAfterAFault_data() { faults_data(); }
     void listRefreshAfterAFault() {
         QFETCH(QString, fault);
@@ -105,12 +138,8 @@ private Q_SLOTS:
         QCOMPARE(module.ADOQuery3->recordCount(), 1);
         db.addStudent("Второй Ученик");
         breakConnections(db, fault);
-        QVERIFY(!guarded(nullptr, [&] { module.ADOQuery3->requery(); }));
-        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(lost), qPrintable(shown[0].text));
-        QCOMPARE(module.ADOQuery3->recordCount(), 1);
         QVERIFY(guarded(nullptr, [&] { module.ADOQuery3->requery(); }));
+        QCOMPARE(MessageBox::takeShown().size(), 0);
         QCOMPARE(module.ADOQuery3->recordCount(), 2);
     }
 

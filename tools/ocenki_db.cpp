@@ -166,6 +166,9 @@ QString errorLine(const DbError& error) {
     case DbError::Kind::ConnectionLost:
         sentence = QStringLiteral("Связь с сервером базы данных (%1) прервалась; команда не выполнена.").arg(server);
         break;
+    case DbError::Kind::TimedOut:
+        sentence = QStringLiteral("Сервер базы данных (%1) не ответил вовремя; команда не выполнена.").arg(server);
+        break;
     case DbError::Kind::RuleBroken:
         sentence = StoredRules::refusal(error.rule());
         break;

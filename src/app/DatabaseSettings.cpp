@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace DatabaseSettings {
 
@@ -41,16 +42,22 @@ std::optional<DatabaseLocation> fromIniFile(const QString& path) {
     return std::nullopt;
 }
 
-} // namespace
-
-IniFiles standardIniFiles() {
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return {QDir::current().filePath(iniFileName),
-            userFolder.isEmpty() ? QString() : QDir(userFolder).filePath(iniFileName),
-            QStringLiteral("/etc/ocenki/") + iniFileName};
+// How long the program waits for a server's answer: the first ini file that says it ([database]
+// timeout=SECONDS) decides, 10 seconds otherwise; a value that is no positive number is ignored.
+int answerTimeoutMs(const IniFiles& files) {
+    for (const QString& path : {files.workingDirectory, files.user, files.system}) {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        bool number = false;
+        const double seconds =
+            iniValue(QSettings(path, QSettings::IniFormat), QStringLiteral("timeout")).toDouble(&number);
+        if (number && seconds > 0)
+            return static_cast<int>(std::min(seconds, 3600.0) * 1000);
+    }
+    return defaultAnswerTimeoutMs;
 }
 
-Choice choose(const QStringList& arguments, const IniFiles& files) {
+Choice chosenLocation(const QStringList& arguments, const IniFiles& files) {
     QCommandLineParser parser;
     parse(parser, arguments);
     if (parser.isSet(serverOption))
@@ -62,6 +69,22 @@ Choice choose(const QStringList& arguments, const IniFiles& files) {
         if (const auto location = fromIniFile(path))
             return {*location, QStringLiteral("файл %1").arg(QDir::toNativeSeparators(path))};
     return {DatabaseLocation::file(), QStringLiteral("рабочая папка (ничего не настроено)")};
+}
+
+} // namespace
+
+IniFiles standardIniFiles() {
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return {QDir::current().filePath(iniFileName),
+            userFolder.isEmpty() ? QString() : QDir(userFolder).filePath(iniFileName),
+            QStringLiteral("/etc/ocenki/") + iniFileName};
+}
+
+Choice choose(const QStringList& arguments, const IniFiles& files) {
+    Choice choice = chosenLocation(arguments, files);
+    if (choice.location.isServer())
+        choice.location.answerTimeoutMs = answerTimeoutMs(files);
+    return choice;
 }
 
 Request request(const QStringList& arguments) {
@@ -102,6 +125,8 @@ QString helpText(const QStringList& arguments) {
                "или\n"
                "  [database]\n"
                "  dir=/srv/ocenki\n"
+               "Строка timeout=СЕКУНДЫ в том же разделе задаёт, сколько ждать ответа сервера, прежде чем\n"
+               "прервать действие (по умолчанию 10).\n"
                "Программа ищет ocenki.ini по очереди: в рабочей папке (%2), в настройках пользователя (%3)\n"
                "и в общих настройках компьютера (%4). Действует первое найденное указание; параметры\n"
                "командной строки важнее любого файла.\n"

@@ -15,8 +15,11 @@
 // In an ocenki.ini the section [database] holds server=CONNINFO or dir=PATH (server first when
 // both stand there; a relative PATH is taken from the ini file's folder). CONNINFO is a libpq
 // connection string or URI, so PGSERVICE, ~/.pg_service.conf, ~/.pgpass and sslmode work as
-// PostgreSQL users expect.
+// PostgreSQL users expect. timeout=SECONDS in the same section bounds the wait for a server's
+// answer (10 seconds unless set).
 namespace DatabaseSettings {
+
+inline constexpr int defaultAnswerTimeoutMs = 10000;
 
 inline const QString iniFileName = QStringLiteral("ocenki.ini");
 

@@ -15,7 +15,7 @@ QString DatabaseLocation::describe() const {
 
 std::unique_ptr<Engine> connectDatabase(const DatabaseLocation& location, bool createFile) {
     if (location.isServer())
-        return PostgresEngine::open(location.conninfo);
+        return PostgresEngine::open(location.conninfo, location.answerTimeoutMs);
     const QDir dir = location.directory();
     return SqlCipherEngine::open(dir.filePath(DatabaseFile::fileName), DatabaseFile::password,
                                  createFile ? SqlCipherEngine::OpenMode::CreateFile

@@ -15,9 +15,12 @@ struct DatabaseLocation {
     Kind kind = Kind::File;
     QString folder;   // File: the folder of spr.res; empty for the working directory
     QString conninfo; // Server: the connection string
+    // Server: how long a statement may go unanswered before it is given up (0: no limit, the admin
+    // tool's long copies); the program sets it from ocenki.ini.
+    int answerTimeoutMs = 0;
 
-    static DatabaseLocation file(const QString& folder = QString()) { return {Kind::File, folder, {}}; }
-    static DatabaseLocation server(const QString& conninfo) { return {Kind::Server, {}, conninfo}; }
+    static DatabaseLocation file(const QString& folder = QString()) { return {Kind::File, folder, {}, 0}; }
+    static DatabaseLocation server(const QString& conninfo) { return {Kind::Server, {}, conninfo, 0}; }
 
     bool isServer() const { return kind == Kind::Server; }
     // The folder of spr.res as a directory: `folder`, or the working directory when it is empty.

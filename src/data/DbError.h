@@ -23,6 +23,7 @@ public:
         ServerUnreachable, // no connection to the database server could be made
         WrongCredentials,  // the server refused the user name or the password
         ConnectionLost,    // the connection to the server broke; the statement did not happen
+        TimedOut,          // the server did not answer in time; the statement was given up
         RuleBroken,        // the row breaks a rule the database keeps (StoredRules); `rule()` names it
     };
 

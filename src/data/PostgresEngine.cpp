@@ -48,11 +48,19 @@ DbError::Kind kindOf(const QByteArray& state) {
         return DbError::Kind::ConnectionLost;
     if (state == "55P03" || state == "40001" || state == "40P01")
         return DbError::Kind::Busy; // lock timeout, serialization failure, deadlock
+    if (state == "57014")
+        return DbError::Kind::TimedOut; // statement_timeout, or the statement interrupted
     if (state == "28P01" || state == "28000")
         return DbError::Kind::WrongCredentials;
     if (state == "22001")
         return DbError::Kind::TooLong;
     return DbError::Kind::General;
+}
+
+// The server's own bound on a statement: a little under the program's, so that it is the server
+// that ends a slow statement and the connection stays usable.
+int serverStatementTimeoutMs(int answerTimeoutMs) {
+    return std::max(answerTimeoutMs / 2, answerTimeoutMs - 2000);
 }
 
 DbError::Constraint constraintOf(const QByteArray& state) {
@@ -127,17 +135,15 @@ QString PostgresEngine::describe(const QString& conninfo) {
     return parts.join(QLatin1Char(' '));
 }
 
-std::unique_ptr<PostgresEngine> PostgresEngine::open(const QString& conninfo) {
+std::unique_ptr<PostgresEngine> PostgresEngine::open(const QString& conninfo, int answerTimeoutMs) {
     const QByteArray info = conninfo.toUtf8();
     // Defaults first: what the connection string (or the service it names) says overrides them.
-    const char* const keywords[] = {"connect_timeout",
-                                    "fallback_application_name",
-                                    "keepalives_idle",
-                                    "keepalives_interval",
-                                    "keepalives_count",
-                                    "dbname",
-                                    nullptr};
-    const char* const values[] = {"10", "ocenki", "30", "10", "3", info.constData(), nullptr};
+    // Keepalives notice a silent link while the connection is idle (in 20 s), tcp_user_timeout while
+    // sent data goes unacknowledged (in 10 s), instead of the system's quarter of an hour.
+    const char* const keywords[] = {
+        "connect_timeout",  "fallback_application_name", "keepalives_idle", "keepalives_interval",
+        "keepalives_count", "tcp_user_timeout",          "dbname",          nullptr};
+    const char* const values[] = {"10", "ocenki", "10", "5", "2", "10000", info.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn)
         throw DbError(DbError::Kind::ServerUnreachable, QStringLiteral("out of memory")).withServer(describe(conninfo));
@@ -149,13 +155,14 @@ std::unique_ptr<PostgresEngine> PostgresEngine::open(const QString& conninfo) {
         PQfinish(conn);
         throw error;
     }
-    std::unique_ptr<PostgresEngine> engine(new PostgresEngine(conn, info));
+    std::unique_ptr<PostgresEngine> engine(new PostgresEngine(conn, info, answerTimeoutMs));
     engine->configureSession();
     return engine;
 }
 
-PostgresEngine::PostgresEngine(pg_conn* conn, QByteArray conninfo)
-    : conn_(conn), conninfo_(std::move(conninfo)), server_(describeConnection(conn)) {}
+PostgresEngine::PostgresEngine(pg_conn* conn, QByteArray conninfo, int answerTimeoutMs)
+    : conn_(conn), conninfo_(std::move(conninfo)), server_(describeConnection(conn)),
+      answerTimeoutMs_(answerTimeoutMs) {}
 
 PostgresEngine::~PostgresEngine() {
     PQfreeCancel(cancel_);
@@ -168,14 +175,48 @@ void PostgresEngine::configureSession() {
         PQfreeCancel(cancel_);
         cancel_ = PQgetCancel(conn_);
     }
-    // Dates read as the file stores them (YYYY-MM-DD); texts travel as UTF-8.
-    runScript(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = %1;")
-                  .arg(std::max(1, busyTimeoutMs_))
-                  .toUtf8());
+    // Dates read as the file stores them (YYYY-MM-DD); texts travel as UTF-8. The program's selects
+    // are short: compiling them (JIT) costs seconds and saves nothing. The server ends a statement
+    // a little before the program would give it up, so that a slow one fails cleanly and the
+    // connection stays usable.
+    QString settings = QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
+                                      "SET lock_timeout = %1; SET jit = off;")
+                           .arg(std::max(1, busyTimeoutMs_));
+    if (answerTimeoutMs_ > 0)
+        settings += QStringLiteral(" SET statement_timeout = %1;").arg(serverStatementTimeoutMs(answerTimeoutMs_));
+    runScript(settings.toUtf8());
+}
+
+bool PostgresEngine::closedByServer() {
+    // An idle connection hears from the server only when it ends the session: its last message,
+    // then the end of the stream, which marks the connection bad once it is read. Nothing waits.
+    for (int reads = 0; reads < 4 && PQstatus(conn_) == CONNECTION_OK; ++reads) {
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        if (poll(&socket, 1, 0) <= 0)
+            break; // nothing (more) came
+        if (!PQconsumeInput(conn_))
+            break;
+        while (!PQisBusy(conn_))
+            if (pg_result* result = PQgetResult(conn_))
+                PQclear(result);
+            else
+                break;
+    }
+    return PQstatus(conn_) != CONNECTION_OK;
 }
 
 void PostgresEngine::ensureConnected() {
-    if (PQstatus(conn_) == CONNECTION_OK)
+    if (abandoned_) {
+        // The statement given up may still hold the server's backend; a new connection leaves it.
+        abandoned_ = false;
+        transactionOpen_ = false;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw connectionError(conn_, server_);
+        configureSession();
+        return;
+    }
+    if (PQstatus(conn_) == CONNECTION_OK && (transactionOpen_ || !closedByServer()))
         return;
     if (transactionOpen_) // what the transaction had done is gone with the connection
         throw DbError(DbError::Kind::ConnectionLost, QStringLiteral("the connection was lost during a transaction"))
@@ -195,6 +236,13 @@ void PostgresEngine::fail(pg_result* result) const {
     if (state == "23514" && StoredRules::find(constraint))
         throw DbError::ruleBroken(constraint, text, 0).withServer(server_);
     throw DbError(kindOf(state), text, 0, constraintOf(state)).withServer(server_);
+}
+
+void PostgresEngine::giveUp() {
+    abandoned_ = true;
+    throw DbError(DbError::Kind::TimedOut,
+                  QStringLiteral("no answer from the server within %1 s").arg(answerTimeoutMs_ / 1000.0))
+        .withServer(server_);
 }
 
 void PostgresEngine::failConnection() const {
@@ -265,6 +313,8 @@ PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows) {
     WaitEnd waitEnd{[this](bool waiting) { notifyWaiting(waiting); }};
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer silence; // since the server last sent anything: a long read that streams is no hang
+    silence.start();
     const auto awaitInput = [&] {
         for (;;) {
             const int flushed = PQflush(conn_);
@@ -273,7 +323,11 @@ PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows) {
             if (flushed == 0 && !PQisBusy(conn_))
                 return;
             pollfd socket{PQsocket(conn_), static_cast<short>(POLLIN | (flushed ? POLLOUT : 0)), 0};
-            const int timeout = waitEnd.waiting ? -1 : std::max<int>(0, waitShownAfterMs - timer.elapsed());
+            if (answerTimeoutMs_ > 0 && silence.elapsed() >= answerTimeoutMs_)
+                giveUp();
+            int timeout = waitEnd.waiting ? -1 : std::max<int>(0, waitShownAfterMs - timer.elapsed());
+            if (answerTimeoutMs_ > 0 && waitEnd.waiting)
+                timeout = std::max<int>(0, answerTimeoutMs_ - silence.elapsed());
             const int ready = poll(&socket, 1, timeout);
             if (ready < 0 && errno != EINTR)
                 failConnection();
@@ -281,8 +335,11 @@ PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows) {
                 waitEnd.waiting = true;
                 notifyWaiting(true);
             }
-            if (ready > 0 && !PQconsumeInput(conn_))
-                failConnection();
+            if (ready > 0) {
+                if (!PQconsumeInput(conn_))
+                    failConnection();
+                silence.restart();
+            }
         }
     };
     Result last, error;
@@ -448,7 +505,8 @@ void PostgresEngine::commit() {
 
 void PostgresEngine::rollback() {
     transactionOpen_ = false;
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    // A connection given up is made anew, which ends its transaction on the server.
+    if (!abandoned_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         runScript("ROLLBACK");
 }
 

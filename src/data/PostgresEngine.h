@@ -23,7 +23,9 @@ struct pg_cancel;
 class PostgresEngine : public Engine {
 public:
     // Connects; throws DbError (ServerUnreachable, WrongCredentials) naming the server.
-    static std::unique_ptr<PostgresEngine> open(const QString& conninfo);
+    // `answerTimeoutMs` bounds every statement: the server ends one that runs longer, and a server or
+    // link that does not answer at all is given up a little later (0: no bound).
+    static std::unique_ptr<PostgresEngine> open(const QString& conninfo, int answerTimeoutMs = 0);
     ~PostgresEngine() override;
 
     Dialect dialect() const override { return Dialect::PostgreSQL; }
@@ -60,9 +62,12 @@ private:
     };
     using Result = std::unique_ptr<pg_result, ResultDeleter>;
 
-    PostgresEngine(pg_conn* conn, QByteArray conninfo);
+    PostgresEngine(pg_conn* conn, QByteArray conninfo, int answerTimeoutMs);
     void configureSession();
     void ensureConnected();
+    // True when the server has closed this idle connection (it restarted, or ended the session):
+    // what it sent is read without waiting.
+    bool closedByServer();
     const PostgresDialect::Statement& translated(const QString& sql);
     // Given `rows`, the rows come one at a time, each handed to it as it arrives (libpq's
     // single-row mode), and the result returned holds none.
@@ -72,6 +77,8 @@ private:
     Result awaitResults(const RowSink& rows = {});
     [[noreturn]] void fail(pg_result* result) const;
     [[noreturn]] void failConnection() const;
+    // The server has not answered within answerTimeoutMs_: the statement is given up.
+    [[noreturn]] void giveUp();
 
     pg_conn* conn_;
     // What interrupt() sends, made on the connection's own thread whenever it (re)connects: libpq
@@ -84,4 +91,7 @@ private:
     int busyTimeoutMs_ = defaultBusyTimeoutMs;
     qint64 lastInsertId_ = 0;
     bool transactionOpen_ = false;
+    int answerTimeoutMs_ = 0;
+    // A statement went unanswered and was given up: the connection is made anew before the next.
+    bool abandoned_ = false;
 };

@@ -70,6 +70,12 @@ QString userMessage(const DbError& error) {
                                   "сохранено. Повторите его: программа подключится к серверу заново.")
                        .arg(error.server());
         break;
+    case DbError::Kind::TimedOut:
+        sentence = QStringLiteral("Сервер базы данных (%1) не ответил вовремя. Действие прервано, ничего не "
+                                  "сохранено. Повторите его позже; если сервер не отвечает и дальше, сообщите "
+                                  "его администратору.")
+                       .arg(error.server());
+        break;
     case DbError::Kind::RuleBroken:
         sentence = StoredRules::refusal(error.rule());
         break;
