@@ -1,6 +1,7 @@
 // The three parts of a dataset, each on its own: the snapshot and its change marks, the index (filter
 // and sort over rows built in memory), the edit buffer writing to a real database.
 #include "GuiTestCase.h"
+#include "ObservedEngine.h"
 #include "TestDatabase.h"
 #include "data/DatasetEditBuffer.h"
 #include "data/DatasetIndex.h"
@@ -58,6 +59,17 @@ private:
     template <typename T> static T refuse() {
         throw DbError(DbError::Kind::General, QStringLiteral("the engine was used"));
     }
+};
+
+// A real connection that counts the transactions begun on it.
+class CountingEngine : public ObservedEngine {
+public:
+    using ObservedEngine::ObservedEngine;
+    void begin() override {
+        ++begins;
+        ObservedEngine::begin();
+    }
+    int begins = 0;
 };
 
 const ChangeMark readAt{"7", 3};
@@ -426,6 +438,30 @@ private Q_SLOTS:
         QCOMPARE(u.db.scalar("select count(*) from uch").toInt(), checkWrites);
         QCOMPARE(u.edits.text(0, u.column("fio")), failure < 0 || keepsEdit ? edit : QStringLiteral("Первый"));
         QCOMPARE(u.stored(u.second, "fio"), QStringLiteral("Второй"));
+    }
+
+    // An edit posted while a transaction is open on the same connection (work a nested event loop
+    // ran) is refused before anything reaches the engine and stays pending; the open transaction
+    // goes on undisturbed, and what it wrote goes when it is not committed.
+    void postInsideAnOpenTransactionIsRefused() {
+        Users u;
+        CountingEngine engine(u.db.connect());
+        DatasetEditBuffer edits(engine, u.snapshot, "users");
+        edits.setUpdateTable("spr", "id", {});
+        edits.set(0, u.column("fio"), "Новое имя");
+        {
+            Transaction outer(engine);
+            engine.execute("INSERT INTO uch (fio,god_r) VALUES ('Внутри', 2010)", {});
+            QVERIFY_THROWS_EXCEPTION(DbError, edits.post());
+            QCOMPARE(engine.begins, 1);
+            QVERIFY(edits.hasPending());
+            QVERIFY(Transaction::isOpenOn(engine));
+        }
+        QCOMPARE(engine.select("select count(*) from uch", {}).columns[0].text(0), QStringLiteral("0"));
+        QCOMPARE(engine.select("select fio from spr where id=:p", {{"p", u.first}}).columns[0].text(0),
+                 QStringLiteral("Первый"));
+        edits.post();
+        QCOMPARE(u.stored(u.first, "fio"), QStringLiteral("Новое имя"));
     }
 
     // Fields of the pending edit are dropped one by one; the edit ends with its last, and only the
