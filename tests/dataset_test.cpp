@@ -7,6 +7,8 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/TDataModule3.h"
+#include "data/Transaction.h"
+#include "directories/StudentImportStore.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbLookupComboBox.h"
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -353,6 +356,141 @@ private Q_SLOTS:
         QCOMPARE(users.currentRow(), 0);
         QVERIFY(users.hasPendingEdit());
         users.cancelEdit();
+    }
+
+    // A write that fails inside a transaction leaves nothing behind, seen from the connection that
+    // made it (the program's own, where a half write not rolled back would still show): its own
+    // select, and its students list read again, show the rows as they were; the connection holds no
+    // transaction and takes the next write.
+    void failedWriteLeavesNothingOnItsOwnConnection_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a rule of the database refuses a row") << "rule";
+        QTest::newRow("a reference to no row") << "reference";
+        QTest::newRow("the program gives up after writing") << "given up";
+        QTest::newRow("an import whose second line the database refuses") << "import";
+    }
+    void failedWriteLeavesNothingOnItsOwnConnection() {
+        QFETCH(QString, failure);
+        TestDatabase db;
+        db.addStudent("Андреев Андрей", 2010);
+        const qint64 tutor = db.addUser("Тьютор", "1", true);
+        if (failure == "import") {
+            if (db.onServer())
+                db.engine().executeScript(
+                    "CREATE FUNCTION refuse_one() RETURNS trigger AS $$ BEGIN IF NEW.fio = 'Сбоев Сбой' THEN "
+                    "RAISE EXCEPTION 'запись отклонена'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                    "CREATE TRIGGER refuse_one BEFORE INSERT ON uch FOR EACH ROW EXECUTE FUNCTION refuse_one();");
+            else
+                db.engine().executeScript("CREATE TRIGGER refuse_one BEFORE INSERT ON uch WHEN NEW.fio = 'Сбоев Сбой' "
+                                          "BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;");
+        }
+        TDataModule3 module(openProgramDatabase());
+        Engine& own = module.engine();
+        Dataset* students = module.ADOQuery3;
+        QCOMPARE(visible(*students, "fio"), QStringList({"Андреев Андрей"}));
+        const auto countOn = [](Engine& engine) {
+            return engine.select("select count(*) from uch", {}).columns[0].text(0).toInt();
+        };
+        const auto addStudent = [&](const QString& fio) { module.ADOQuery18->exec({{"p1", fio}, {"p2", 2011}}); };
+
+        try {
+            if (failure == "import") {
+                const StudentImportPlan plan(
+                    {{1, {"Борисов Борис", "2010"}}, {2, {"Сбоев Сбой", "2010"}}, {3, {"Ёлкина Алёна", "2011"}}},
+                    StudentImportStore::directory(*students));
+                QCOMPARE(plan.addCount(), 3);
+                StudentImportStore::store(module, plan);
+            } else {
+                Transaction transaction(own);
+                addStudent("Борисов Борис");
+                if (failure == "rule")
+                    addStudent(QString(256, QChar(u'я')));
+                else if (failure == "reference")
+                    module.ADOQuery7->exec({{"p1", "Проект"},
+                                            {"p2", own.lastInsertId() + 100},
+                                            {"p3", "2026-09-01"},
+                                            {"p4", tutor},
+                                            {"p5", 1},
+                                            {"p6", 1},
+                                            {"p7", 1}});
+                else
+                    throw DbError(DbError::Kind::InputRefused, "передумал");
+                transaction.commit();
+            }
+            QFAIL("the failing write went through");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!Transaction::isOpenOn(own));
+        QCOMPARE(countOn(own), 1);
+        students->requeryIfChanged();
+        QCOMPARE(visible(*students, "fio"), QStringList({"Андреев Андрей"}));
+        students->requery();
+        QCOMPARE(visible(*students, "fio"), QStringList({"Андреев Андрей"}));
+
+        // The connection is free: the next transaction stores its row, for every client to see.
+        {
+            Transaction transaction(own);
+            addStudent("Васильев Василий");
+            transaction.commit();
+        }
+        QCOMPARE(countOn(own), 2);
+        QCOMPARE(countOn(db.engine()), 2);
+        students->requery();
+        QCOMPARE(visible(*students, "fio"), QStringList({"Андреев Андрей", "Васильев Василий"}));
+    }
+
+    // A row the program has just inserted is read alone and added only when that insert is the one
+    // change since the list was read; after any other write, its own or another client's, the list
+    // is read whole. Either way it then shows what the database holds.
+    void insertedRowIsReadAloneOnlyAfterTheOneOwnWrite_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("the insert alone") << "" << true;
+        QTest::newRow("another write of this connection first") << "own" << false;
+        QTest::newRow("another client's write first") << "other" << false;
+        QTest::newRow("a failed transaction of this connection first") << "failed" << false;
+    }
+    void insertedRowIsReadAloneOnlyAfterTheOneOwnWrite() {
+        QFETCH(QString, before);
+        QFETCH(bool, alone);
+        TestDatabase db;
+        db.addStudent("Борисов Борис", 2010);
+        std::unique_ptr<Engine> own = openProgramDatabase();
+        Dataset students(*own, "students", "select * from uch order by id");
+        students.setRowSelect("select * from uch where id=:key order by id");
+        students.open();
+        students.setSort("fio");
+        const auto insert = [&](const QString& fio) {
+            own->execute("INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)", {{"p1", fio}, {"p2", 2011}});
+            return own->lastInsertId();
+        };
+        if (before == "own") {
+            insert("Яковлев Яков");
+        } else if (before == "other") {
+            db.addStudent("Ёлкина Алёна");
+        } else if (before == "failed") {
+            try {
+                Transaction transaction(*own);
+                insert("Яковлев Яков");
+                insert(QString(256, QChar(u'я')));
+                transaction.commit();
+            } catch (const DbError&) {
+            }
+        }
+        const qint64 key = insert("Андреев Андрей");
+        const bool added = students.addInsertedRow(key);
+        QCOMPARE(added, alone && !db.onServer()); // a server's mark moves with every commit, its own too
+        if (!added)
+            students.requery();
+        QStringList expected{"Андреев Андрей", "Борисов Борис"};
+        if (before == "own")
+            expected << "Яковлев Яков";
+        else if (before == "other")
+            expected.insert(2, "Ёлкина Алёна");
+        QCOMPARE(visible(students, "fio"), expected);
+        QCOMPARE(students.currentRow(), 0);
+        if (!db.onServer())
+            QVERIFY(students.isUnchangedSinceRead()); // the rows show the database as it stands
     }
 
     void textsOf255CharactersReadBackWhole() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ConstraintMeanings.h"
+#include "DatasetEditBuffer.h"
 #include "DatasetFilter.h"
+#include "DatasetIndex.h"
+#include "DatasetSnapshot.h"
 #include "Engine.h"
 #include "ResultTable.h"
 
@@ -17,6 +20,11 @@
 // A dataset with an update table (the users list) also carries at most one pending edit of
 // its current row, written to that table when another row becomes current, at requery,
 // at close and when asked to post.
+//
+// Three parts do the work, each with one job: the snapshot (the rows read, where the database stood
+// then, and whether it has changed since), the index (filter, sort) and the edit buffer (the pending
+// edit and the written ones). The dataset runs the select, keeps the current row and tells the
+// listeners.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -25,13 +33,13 @@ public:
     const QString& sql() const { return sql_; }
     // Another select for a closed dataset (a database of an earlier schema version gets its own).
     void setSql(const QString& sql) {
-        Q_ASSERT(!open_);
+        Q_ASSERT(!snapshot_.isOpen());
         sql_ = sql;
     }
     const Params& params() const { return params_; }
     void setParam(const QString& name, const QVariant& value) {
         params_.insert(name, value);
-        paramsChanged_ = true;
+        snapshot_.noteParamsChanged();
     }
 
     void open();
@@ -41,7 +49,7 @@ public:
     // Posts the pending edit, then drops the rows, and with them how they were viewed: a reopened
     // dataset shows the select's own rows in its own order, with no sort and no filter.
     void close();
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return snapshot_.isOpen(); }
     // Posts the pending edit, runs the select again with the same parameters, keeps the sort
     // and the filter, makes the first visible row current. On failure nothing changes.
     void requery();
@@ -60,17 +68,17 @@ public:
     // equal), then makes the first visible row current, as a requery would. Returns false, having
     // changed nothing, when it cannot tell: then the caller reads the whole select again.
     bool addInsertedRow(const QVariant& key);
-    int columnCount() const { return static_cast<int>(table_.names.size()); }
-    const QStringList& columnNames() const { return table_.names; }
+    int columnCount() const { return static_cast<int>(snapshot_.table().names.size()); }
+    const QStringList& columnNames() const { return snapshot_.table().names; }
     int columnIndex(const QString& field) const; // -1 when unknown
 
     // Visible rows.
-    int recordCount() const { return static_cast<int>(visible_.size()); }
+    int recordCount() const { return index_.count(); }
     int currentRow() const { return current_; } // -1 when there is no row
     void setCurrentRow(int row);
     void first();
     void next();
-    bool eof() const { return eof_ || visible_.empty(); }
+    bool eof() const { return eof_ || index_.isEmpty(); }
     bool locate(const QString& field, const QVariant& value);
     int findRow(const QString& field, const QVariant& value) const; // visible index or -1
 
@@ -84,22 +92,23 @@ public:
     // Sorting by one column, ascending, stable, nulls first; an empty name restores the
     // select's own order. The current record stays current.
     void setSort(const QString& field);
-    const QString& sort() const { return sortField_; }
+    const QString& sort() const { return index_.sort(); }
 
     void setFilter(const DatasetFilter& filter);
-    const DatasetFilter& filter() const { return filter_; }
+    const DatasetFilter& filter() const { return index_.filter(); }
     void setFiltered(bool on);
-    bool isFiltered() const { return filtered_; }
+    bool isFiltered() const { return index_.isFiltered(); }
 
     // Editing.
     // Makes the dataset editable: edits are written to `table`, the row found by `keyField`; a
     // broken rule of the schema means what `meanings` say.
     void setUpdateTable(const QString& table, const QString& keyField, ConstraintMeanings meanings = {});
     void setFieldValue(const QString& field, const QVariant& value);
-    bool hasPendingEdit() const { return pendingRow_ >= 0; }
+    bool hasPendingEdit() const { return edits_.hasPending(); }
     QVariant pendingEditKey() const;
     // Writes the pending edit. A row deleted meanwhile drops the edit and throws RowGone; a
-    // refusal of the edit check throws InputRefused and keeps the edit.
+    // refusal of the edit check drops it too and throws InputRefused; any other failure of the
+    // write keeps the edit.
     void post();
     void cancelEdit();
     // Drops one field's pending change (the rest of the edit stays).
@@ -108,8 +117,8 @@ public:
     // A rule the edit must pass before it is written, checked in the same transaction as the
     // write: given the row's key and the changed fields, the sentence that refuses it, or "". A
     // refused edit is dropped (post throws InputRefused with the sentence).
-    using EditCheck = std::function<QString(const QVariant& key, const QHash<QString, QVariant>& changes)>;
-    void setEditCheck(EditCheck check) { editCheck_ = std::move(check); }
+    using EditCheck = DatasetEditBuffer::EditCheck;
+    void setEditCheck(EditCheck check) { edits_.setEditCheck(std::move(check)); }
 
 Q_SIGNALS:
     // Before and after the visible rows change as a whole (open, requery, close, sort, filter):
@@ -120,51 +129,20 @@ Q_SIGNALS:
     void rowValuesChanged(int row);
 
 private:
-    struct ClauseTest;
-
     void install(ResultTable table, const ChangeMark& mark);
-    int checkedColumn(const QString& field) const;
-    int fetchedRow(int visibleRow) const { return visible_[static_cast<size_t>(visibleRow)]; }
-    QVariant cell(int fetched, int column) const;
-    QString cellText(int fetched, int column) const;
-    void rebuildVisible();
-    std::vector<ClauseTest> clauseTests() const;
-    bool passes(int fetched, std::vector<ClauseTest>& tests) const;
-    bool passes(int fetched, ClauseTest& test, bool edited) const;
-    bool isEdited(int fetched) const { return pendingRow_ == fetched || postedValues_.contains(fetched); }
-    void sortVisible();
-    const std::vector<quint32>& textRanks(int column) const;
-    bool sortsBefore(int fetchedA, int fetchedB, int column) const;
     template <typename Change> void resetRows(Change change);
     void moveToFirst();
-    int visibleIndexOf(int fetched) const;
+    // Tells the views that the row `fetched` shows other values (when it is shown).
+    void tellRowValues(int fetched);
 
     Engine& engine_;
     QString name_;
     QString sql_;
     QString rowSql_;
     Params params_;
-    bool paramsChanged_ = false; // since the rows were read
-    ChangeMark markAtRead_;      // where the engine stood before the rows were read
-    bool open_ = false;
-    ResultTable table_;
-    QHash<QString, int> columnByName_;
-    std::vector<int> visible_;
+    DatasetSnapshot snapshot_;
+    DatasetEditBuffer edits_;
+    DatasetIndex index_;
     int current_ = -1;
     bool eof_ = true;
-
-    QString sortField_;
-    DatasetFilter filter_;
-    bool filtered_ = false;
-
-    QString updateTable_;
-    QString keyField_;
-    ConstraintMeanings updateMeanings_;
-    EditCheck editCheck_;
-    int pendingRow_ = -1; // fetched index of the row being edited
-    QHash<int, QVariant> pendingValues_;
-    QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the next requery
-    // Per text column, the place of each distinct text in the Russian order; made at the first sort
-    // by the column and kept while the column's texts stay the same.
-    mutable std::vector<std::vector<quint32>> textRanks_;
 };

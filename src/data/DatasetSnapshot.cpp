@@ -1,0 +1,47 @@
+#include "DatasetSnapshot.h"
+
+#include "DbError.h"
+
+void DatasetSnapshot::install(ResultTable table, const ChangeMark& mark) {
+    table_ = std::move(table);
+    columnByName_.clear();
+    for (int c = 0; c < table_.names.size(); ++c)
+        columnByName_.insert(table_.names[c], c);
+    mark_ = mark;
+    paramsChanged_ = false;
+    open_ = true;
+}
+
+void DatasetSnapshot::clear() {
+    open_ = false;
+    table_ = ResultTable();
+    mark_ = ChangeMark();
+    columnByName_.clear();
+}
+
+int DatasetSnapshot::checkedColumn(const QString& field) const {
+    const int column = columnIndex(field);
+    if (column < 0)
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(name_, field));
+    return column;
+}
+
+void DatasetSnapshot::append(const ResultTable& rows, const ChangeMark& now) {
+    Q_ASSERT(hasColumnsOf(rows));
+    for (int r = 0; r < rows.rowCount; ++r) {
+        for (size_t c = 0; c < rows.columns.size(); ++c) {
+            const ColumnStore& from = rows.columns[c];
+            ColumnStore& to = table_.columns[c];
+            if (from.isNull(r))
+                to.appendNull();
+            else if (from.kind() == ColumnStore::Kind::Integer)
+                to.appendInteger(from.integer(r));
+            else if (from.kind() == ColumnStore::Kind::Real)
+                to.appendReal(from.number(r));
+            else
+                to.appendText(from.textView(r));
+        }
+        ++table_.rowCount;
+    }
+    mark_ = now;
+}
