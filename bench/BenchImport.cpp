@@ -39,7 +39,7 @@ void BenchImport::run(Program& program, const std::function<void(const char*, do
     QElapsedTimer timer;
     timer.start();
     StudentImportPlan plan(StudentFileReader::read(path), StudentImportStore::directory(*module.ADOQuery3));
-    StudentImportDialog preview(module, QStringLiteral("класс.csv"), std::move(plan), nullptr);
+    StudentImportDialog preview(module, program.state, QStringLiteral("класс.csv"), std::move(plan), nullptr);
     print("import_preview_ms", elapsedMs(timer));
 
     timer.restart();

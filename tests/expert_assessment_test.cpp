@@ -382,6 +382,23 @@ private Q_SLOTS:
             QCOMPARE(s.set(2, project), QList<int>(10, 1));
         }
     }
+
+    // The expert's role is read from the database at "Оценить": taken away in another copy since
+    // the sign-in, nothing is stored and the user is told why.
+    void expertRoleTakenAwayMeanwhileStoresNothing() {
+        Fixture s;
+        const qint64 project = s.assessedProject("Тема");
+        QVERIFY(s.start());
+        s.db.engine().execute("update spr set pr_e=0 where id=:p", {{"p", s.a}});
+        chooseAll(s.view, 3);
+        s.view->sBitBtn7->click();
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith("Давать экспертную оценку может только эксперт"), qPrintable(shown[0].text));
+        QCOMPARE(s.stored("oc_e1", project).toInt(), 0);
+        QCOMPARE(s.set(1, project), QList<int>(10, -1));
+        QVERIFY(!s.view->isVisible());
+    }
 };
 
 QTEST_MAIN(ExpertAssessmentTest)

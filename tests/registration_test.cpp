@@ -379,6 +379,51 @@ private Q_SLOTS:
         QVERIFY(s.view->isVisible());
     }
 
+    // The tutor's role is read from the database at "Зарегистрировать": taken away in another copy
+    // since the sign-in, nothing is stored; the tutor deleted there is told so and the sign-in window
+    // shows for the next user, for whom the box stays open with its inputs.
+    void registrationFollowsTheTutorsRowNow_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("signInShown");
+        QTest::newRow("role taken away") << "update spr set pr_t=0 where id=:p"
+                                         << "может только тьютор (роль «тьютор» могли снять" << false;
+        QTest::newRow("tutor deleted") << "delete from spr where id=:p"
+                                       << "Вашей учётной записи больше нет в справочнике пользователей" << true;
+    }
+    void registrationFollowsTheTutorsRowNow() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        QFETCH(bool, signInShown);
+        Fixture s;
+        QVERIFY(s.open());
+        s.chooseAll();
+        typeText(s.view->sMemo1, "Тема");
+        s.db.engine().execute(meanwhile, {{"p", s.tutor}});
+        bool signInOpened = false;
+        if (signInShown)
+            whenModalShows("Form2", [&signInOpened](QWidget* modal) {
+                signInOpened = true;
+                signIn(static_cast<TForm2*>(modal), "Кузнецов Олег Иванович", "t2");
+            });
+
+        s.view->sBitBtn5->click();
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(refusal), qPrintable(shown[0].text));
+        QCOMPARE(s.projects(), 0);
+        QCOMPARE(s.view->sMemo1->toPlainText(), QStringLiteral("Тема"));
+        QCOMPARE(signInOpened, signInShown);
+        QCOMPARE(s.program.state.id_t, signInShown ? s.otherTutor : s.tutor);
+        if (!signInShown)
+            return;
+        QVERIFY(s.view->isVisible());
+        s.view->sBitBtn5->click();
+        QCOMPARE(MessageBox::takeShown().value(0).text, registered);
+        QCOMPARE(s.db.scalar("select id_t from proekt").toLongLong(), s.otherTutor);
+    }
+
     void studentDeletedAfterChoosingIsNotStored() {
         Fixture s;
         QVERIFY(s.open());

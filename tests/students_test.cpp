@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "app/TForm2.h"
 #include "data/TDataModule3.h"
 #include "directories/StudentsView.h"
 #include "directories/YearOfBirth.h"
@@ -278,6 +279,60 @@ private Q_SLOTS:
             QStringLiteral("Запись не удалена: на неё ссылаются зарегистрированные проекты.")));
         QCOMPARE(f.total(), qint64(2));
         QCOMPARE(f.students()->value("id").toLongLong(), student);
+    }
+
+    // "Добавить" and "Удалить" read the user's roles from the database as it is now: taken away in
+    // another copy since the sign-in, nothing changes; the user deleted there is told so and the
+    // sign-in window shows for the next user.
+    void writesFollowTheUsersRowNow_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("refusal");
+        const QString noRole = "Изменять справочник учеников могут только тьютор, руководитель и администратор";
+        const QString gone = "Вашей учётной записи больше нет в справочнике пользователей";
+        const QString takeRoles = "update spr set pr_t=0, pr_a=0 where fio='Тьютеров Тимур'";
+        const QString remove = "delete from spr where fio='Тьютеров Тимур'";
+        QTest::newRow("add, roles taken away") << takeRoles << true << noRole;
+        QTest::newRow("delete, roles taken away") << takeRoles << false << noRole;
+        QTest::newRow("add, user deleted") << remove << true << gone;
+        QTest::newRow("delete, user deleted") << remove << false << gone;
+    }
+    void writesFollowTheUsersRowNow() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, adding);
+        QFETCH(QString, refusal);
+        StudentsFixture f;
+        f.db.addStudent("Акимов Антон");
+        f.db.addUser("Руководов Роман", "r", false, false, true);
+        QVERIFY(f.open());
+        f.db.engine().execute(meanwhile, {});
+        const bool userGone = meanwhile.startsWith("delete");
+        bool signInOpened = false;
+        if (userGone)
+            whenModalShows("Form2", [&signInOpened](QWidget* modal) {
+                signInOpened = true;
+                signIn(static_cast<TForm2*>(modal), "Руководов Роман", "r");
+            });
+        if (adding) {
+            f.view->sEdit4->setText("Новиков Никита");
+            f.view->sEdit5->setText("2011");
+            f.view->sBitBtn10->click();
+        } else {
+            MessageBox::queueAnswer(true);
+            f.view->sBitBtn12->click();
+        }
+        auto shown = MessageBox::takeShown();
+        if (!adding)
+            shown.removeFirst(); // the question
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(refusal), qPrintable(shown[0].text));
+        QCOMPARE(f.total(), qint64(1));
+        QCOMPARE(f.count("Акимов Антон"), qint64(1));
+        QCOMPARE(signInOpened, userGone);
+        if (adding)
+            QCOMPARE(f.view->sEdit4->text(), QStringLiteral("Новиков Никита")); // kept for another try
+        if (userGone)
+            QCOMPARE(f.program.state.fio, QStringLiteral("Руководов Роман"));
     }
 
     void deleteOnAnEmptyListDoesNothing() {

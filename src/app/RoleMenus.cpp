@@ -1,15 +1,20 @@
 #include "RoleMenus.h"
 
+#include "services/ActingUser.h"
+
 namespace RoleMenus {
 
 const QList<Rule>& rules() {
     static const QList<Rule> table{
-        {"N3", [](const Roles& r) { return r.tutor; }},
-        {"N5", [](const Roles& r) { return r.expert; }},
+        // Each menu shows where its writes are allowed (ActingUser, the rule the services check at
+        // every write); "Справочники" also holds the users directory, which heads read.
+        {"N3", [](const Roles& r) { return ActingUser::allows(r, ActingUser::Duty::TutorWork); }},
+        {"N5", [](const Roles& r) { return ActingUser::allows(r, ActingUser::Duty::ExpertWork); }},
         {"N6", [](const Roles& r) { return r.head; }},
-        {"C1", [](const Roles& r) { return r.tutor || r.head || r.admin; }},
+        {"C1",
+         [](const Roles& r) { return ActingUser::allows(r, ActingUser::Duty::KeepStudents) || r.head || r.admin; }},
         {"N2", [](const Roles& r) { return r.head || r.admin; }},
-        {"N4", [](const Roles&) { return true; }},
+        {"N4", [](const Roles&) { return true; }}, // shown whenever "Справочники" is
     };
     return table;
 }

@@ -199,6 +199,7 @@ QAction* TForm1::addView(QMenu* menu, const char* commandName, const QString& ti
     menu->insertAction(menu->actions().value(viewsInMenu), command);
     views_.push_back({view, command, placement, menu->menuAction()->objectName()});
     connect(command, &QAction::triggered, this, [this, view] { showView(rowOf(view)); });
+    connect(view, &WorkView::signedInUserGone, this, &TForm1::signedInUserGone);
     view->installEventFilter(this);
     if (DbGrid* grid = view->titleSortedGrid())
         connect(grid, &DbGrid::titleClicked, this, [this, grid](const QString& field) { sortByTitle(grid, field); });
@@ -347,6 +348,17 @@ void TForm1::N11Click() {
     // cannot be, he has been told why and stays signed in to correct it.
     if (dataModule_ && !guarded(this, [this] { dataModule_->postPendingEdits(); }))
         return;
+    showSignIn();
+}
+
+void TForm1::signedInUserGone() {
+    // Nothing more is written under the name of a user who no longer exists: whoever signs in next
+    // goes on, as after "Сменить пользователя".
+    if (changeUser_)
+        showSignIn();
+}
+
+void TForm1::showSignIn() {
     keepPlacement();
     cover_->setGeometry(client_->rect());
     cover_->show();

@@ -109,6 +109,9 @@ public Q_SLOTS:
     // After a successful sign-in: the menus of the session's roles and the greeting; every open view
     // the new roles do not show is closed, and the views that stay read the new user's rows.
     void applySession();
+    // A view found the signed-in user deleted in another copy and told him so: the sign-in window
+    // shows, as for "Сменить пользователя", and the session goes on for whoever signs in.
+    void signedInUserGone();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +146,8 @@ private:
     // Whether the signed-in roles show the view's command.
     bool allowed(const ViewRow& row) const;
     void handOverViews();
+    // The sign-in window over the covered work area, for the next user.
+    void showSignIn();
     bool FormCloseQuery();
     void buildMenu();
 

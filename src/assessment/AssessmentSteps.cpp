@@ -3,6 +3,7 @@
 #include "MarkChoices.h"
 #include "data/Dataset.h"
 #include "data/TDataModule3.h"
+#include "services/Refusal.h"
 #include "widgets/MessageBox.h"
 #include "widgets/RefreshAfterWrite.h"
 #include "widgets/WorkView.h"
@@ -57,6 +58,17 @@ void goOn(WorkView* view, TDataModule3& dataModule, Dataset* list, int storedRow
     list->setCurrentRow(next);
     clearForm();
     MessageBox::information(view, stored);
+}
+
+void finish(WorkView* view, TDataModule3& dataModule, Dataset* list, int storedRow, const Outcome& outcome,
+            const std::function<bool(int row)>& awaits, const std::function<void()>& clearForm) {
+    if (outcome.done()) {
+        goOn(view, dataModule, list, storedRow, awaits, clearForm);
+        return;
+    }
+    view->closeView();
+    dataModule.refreshAfterWrite(list);
+    view->tellRefusal(outcome);
 }
 
 } // namespace AssessmentSteps

@@ -8,6 +8,7 @@ class MarkChoices;
 class QTabWidget;
 class TDataModule3;
 class WorkView;
+struct Outcome;
 
 // The steps every assessment view takes around storing a set of marks: the check that each
 // criterion has its mark, and the going on to the next project of the list once stored.
@@ -29,5 +30,11 @@ bool checkAllChosen(WorkView* view, const MarkChoices& marks, const QString& gro
 // database: the user is told it follows by itself).
 void goOn(WorkView* view, TDataModule3& dataModule, Dataset* list, int storedRow,
           const std::function<bool(int row)>& awaits, const std::function<void()>& clearForm);
+
+// After a service stored, or refused to store, a set of marks for the list's row `storedRow` (its
+// transaction over): stored, goOn(); refused, the view closes, the list is read again and the user
+// told why (a user deleted meanwhile then signs in anew).
+void finish(WorkView* view, TDataModule3& dataModule, Dataset* list, int storedRow, const Outcome& outcome,
+            const std::function<bool(int row)>& awaits, const std::function<void()>& clearForm);
 
 } // namespace AssessmentSteps

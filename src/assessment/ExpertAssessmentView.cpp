@@ -7,6 +7,7 @@
 #include "data/Criteria.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/Assessments.h"
 #include "services/ExpertTurn.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbGrid.h"
@@ -17,13 +18,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QString alreadyFirstExpert =
-    QStringLiteral("Вы уже оценили этот проект. Вторую экспертную оценку даёт другой эксперт.");
-
-} // namespace
 
 ExpertAssessmentView::ExpertAssessmentView(TDataModule3& dataModule, const Session& session, QWidget* parent)
     : WorkView(QStringLiteral("sPanel7"), parent), dataModule_(dataModule), session_(session) {
@@ -55,21 +49,6 @@ void ExpertAssessmentView::prepare() {
     marks_.reset();
 }
 
-int ExpertAssessmentView::store(Statement* statement, const QVariant& project) {
-    Params params = marks_.params();
-    params.insert(QStringLiteral("pp"), project);
-    params.insert(QStringLiteral("p11"), session_.id_t);
-    return statement->exec(params);
-}
-
-QString ExpertAssessmentView::refusal(const QVariant& project) const {
-    const Dataset* list = dataModule_.ADOQuery11;
-    const int row = list->findRow(QStringLiteral("id"), project);
-    if (row >= 0 && list->valueAt(row, list->columnIndex(QStringLiteral("id_e1"))).toInt() == session_.id_t)
-        return alreadyFirstExpert;
-    return QStringLiteral("Этот проект тем временем оценили два других эксперта. Ваша оценка не сохранена.");
-}
-
 void ExpertAssessmentView::sBitBtn7Click() {
     guarded(this, [this] {
         Dataset* list = dataModule_.ADOQuery11;
@@ -79,28 +58,16 @@ void ExpertAssessmentView::sBitBtn7Click() {
         }
         const int row = list->currentRow();
         if (!ExpertTurn::awaits(*list, row, session_.id_t)) {
-            MessageBox::information(this, alreadyFirstExpert);
+            MessageBox::information(this, sentence({Refusal::AlreadyFirstExpert}));
             return;
         }
         if (!AssessmentSteps::checkAllChosen(this, marks_, QStringLiteral("группа")))
             return;
-        const bool firstSetStored = list->boolean(QStringLiteral("oc_e1"));
-        const QVariant project = list->value(QStringLiteral("id"));
-        // Both updates check the flags again in the database: another expert may have stored a
-        // set since the list was read. A first set taken meanwhile leaves the second to this
-        // user, unless he is the one who stored the first.
-        int changed = firstSetStored ? 0 : store(dataModule_.ADOQuery12, project);
-        if (changed == 0)
-            changed = store(dataModule_.ADOQuery13, project);
-        if (changed == 0) {
-            closeView();
-            dataModule_.refreshAfterWrite(list);
-            MessageBox::information(this, refusal(project));
-            return;
-        }
+        const Outcome outcome = Assessments::storeExpertMarks(dataModule_, session_.id_t,
+                                                              list->value(QStringLiteral("id")), marks_.params());
         // A project whose first set this expert has just stored stays in the list for another.
-        AssessmentSteps::goOn(
-            this, dataModule_, list, row,
+        AssessmentSteps::finish(
+            this, dataModule_, list, row, outcome,
             [this, list](int next) { return ExpertTurn::awaits(*list, next, session_.id_t); },
             [this] {
                 marks_.reset();

@@ -5,7 +5,6 @@
 
 class DbGrid;
 class MarkTally;
-class Statement;
 class QPushButton;
 class TDataModule3;
 struct Session;
@@ -35,9 +34,6 @@ public Q_SLOTS:
     void sBitBtn8Click();
 
 private:
-    int store(Statement* statement, const QVariant& project);
-    QString refusal(const QVariant& project) const;
-
     TDataModule3& dataModule_;
     const Session& session_;
     MarkChoices marks_;

@@ -2,10 +2,9 @@
 
 #include "widgets/ViewParts.h"
 
-#include "data/Clock.h"
-#include "data/InputRules.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/Registration.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/ImageList.h"
@@ -138,11 +137,13 @@ void RegistrationView::prepare() {
 }
 
 void RegistrationView::sBitBtn5Click() {
-    const QString topic = sMemo1->toPlainText();
-    if (topic.isEmpty())
+    const Registration::NewProject project{sMemo1->toPlainText(), sDBLookupComboBox1->keyValue(),
+                                           sDBLookupComboBox2->keyValue(), sDBLookupComboBox3->keyValue(),
+                                           sDBLookupComboBox4->keyValue()};
+    // An empty topic or a list without a choice is ignored without a word.
+    if (project.topic.isEmpty())
         return;
-    if (const QString problem = InputRules::problem(topic, QStringLiteral("Тема проекта"), InputRules::TextKind::Topic);
-        !problem.isEmpty()) {
+    if (const QString problem = Registration::topicProblem(project.topic); !problem.isEmpty()) {
         MessageBox::information(this, problem);
         return;
     }
@@ -151,20 +152,19 @@ void RegistrationView::sBitBtn5Click() {
             return;
     if (!choicesStillListed())
         return;
+    Outcome outcome;
+    if (!guarded(this, [&] { outcome = Registration::registerProject(dataModule_, session_.id_t, project); }))
+        return;
+    if (!outcome.done()) {
+        tellRefusal(outcome);
+        return;
+    }
+    sMemo1->clear();
     guarded(this, [&] {
-        dataModule_.ADOQuery7->exec({{QStringLiteral("p1"), topic},
-                                     {QStringLiteral("p2"), sDBLookupComboBox1->keyValue()},
-                                     {QStringLiteral("p3"), Clock::today()},
-                                     {QStringLiteral("p4"), session_.id_t},
-                                     {QStringLiteral("p5"), sDBLookupComboBox2->keyValue()},
-                                     {QStringLiteral("p6"), sDBLookupComboBox3->keyValue()},
-                                     {QStringLiteral("p7"), sDBLookupComboBox4->keyValue()}});
-        const QVariant project = dataModule_.engine().lastInsertId();
-        sMemo1->clear();
         // The overview takes the new project alone when nobody else has changed the database since
         // it was read; otherwise it is read again whole.
         if (refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery8, QStringLiteral("Проект зарегистрирован."),
-                              project))
+                              outcome.key))
             MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
     });
 }

@@ -7,6 +7,7 @@
 #include "ProjectList.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/Assessments.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
@@ -84,24 +85,12 @@ void ThirdAssessmentView::assessButtonClick() {
         }
         if (!AssessmentSteps::checkAllChosen(this, marks_, QStringLiteral("группа")))
             return;
-        Params params = marks_.params();
-        params.insert(QStringLiteral("pp"), list->value(QStringLiteral("id")));
-        params.insert(QStringLiteral("p11"), session_.id_t);
         const int row = list->currentRow();
-        // The update checks again that the project awaits a third expert and that this user may be
-        // him: another expert may have stored his marks since the list was read.
-        const int changed = dataModule_.thirdExpertMarks->exec(params);
-        if (changed == 0) {
-            closeView();
-            dataModule_.refreshAfterWrite(list);
-            MessageBox::information(
-                this,
-                QStringLiteral("Этот проект тем временем оценил другой третий эксперт. Ваша оценка не сохранена."));
-            return;
-        }
+        const Outcome outcome = Assessments::storeThirdExpertMarks(dataModule_, session_.id_t,
+                                                                   list->value(QStringLiteral("id")), marks_.params());
         // Every project left in the list awaits this expert.
-        AssessmentSteps::goOn(
-            this, dataModule_, list, row, [](int) { return true; },
+        AssessmentSteps::finish(
+            this, dataModule_, list, row, outcome, [](int) { return true; },
             [this] {
                 marks_.reset();
                 marks_.combo(0)->setFocus(Qt::OtherFocusReason);

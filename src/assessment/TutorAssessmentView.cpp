@@ -7,6 +7,7 @@
 #include "data/Criteria.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/Assessments.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
@@ -109,22 +110,12 @@ void TutorAssessmentView::sBitBtn6Click() {
         }
         if (!AssessmentSteps::checkAllChosen(this, marks_, QStringLiteral("вкладка"), sPageControl1))
             return;
-        Params params = marks_.params();
-        params.insert(QStringLiteral("pp"), list->value(QStringLiteral("id")));
         const int row = list->currentRow();
-        // The update only touches a project without a tutor's assessment: another copy of the
-        // program may have stored one since the list was read.
-        const bool stored = dataModule_.ADOQuery10->exec(params) > 0;
-        if (!stored) {
-            closeView();
-            MessageBox::information(this, QStringLiteral("Этот проект уже оценён тьютором (возможно, в другом окне "
-                                                         "программы). Ваша оценка не сохранена."));
-            dataModule_.refreshAfterWrite(list);
-            return;
-        }
+        const Outcome outcome = Assessments::storeTutorMarks(dataModule_, session_.id_t,
+                                                             list->value(QStringLiteral("id")), marks_.params());
         // Every project left in the list awaits this tutor's assessment.
-        AssessmentSteps::goOn(
-            this, dataModule_, list, row, [](int) { return true; },
+        AssessmentSteps::finish(
+            this, dataModule_, list, row, outcome, [](int) { return true; },
             [this] {
                 clearForm();
                 marks_.combo(0)->setFocus(Qt::OtherFocusReason);

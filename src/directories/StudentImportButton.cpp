@@ -6,6 +6,7 @@
 #include "StudentImportStore.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/ActingUser.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
@@ -36,7 +37,7 @@ StudentImportButton::StudentImportButton(TDataModule3& dataModule, const Session
 }
 
 bool StudentImportButton::mayImport(const Roles& roles) {
-    return roles.admin || roles.head;
+    return ActingUser::allows(roles, ActingUser::Duty::ImportStudents);
 }
 
 bool StudentImportButton::eventFilter(QObject* watched, QEvent* event) {
@@ -79,6 +80,7 @@ QString StudentImportButton::startFolder() {
 
 int StudentImportButton::importFile(const QString& path) {
     int added = 0;
+    bool userGone = false;
     guarded(window(), [&] {
         StudentFileTable table;
         try {
@@ -88,9 +90,12 @@ int StudentImportButton::importFile(const QString& path) {
             return;
         }
         StudentImportPlan plan(table, StudentImportStore::directory(*dataModule_.ADOQuery3));
-        StudentImportDialog preview(dataModule_, QFileInfo(path).fileName(), std::move(plan), window());
+        StudentImportDialog preview(dataModule_, session_, QFileInfo(path).fileName(), std::move(plan), window());
         preview.exec();
         added = preview.added();
+        userGone = preview.userGone();
     });
+    if (userGone)
+        Q_EMIT signedInUserGone();
     return added;
 }

@@ -27,6 +27,10 @@ public:
 public Q_SLOTS:
     void chooseFile();
 
+Q_SIGNALS:
+    // The import found the signed-in user deleted meanwhile (see WorkView::signedInUserGone).
+    void signedInUserGone();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

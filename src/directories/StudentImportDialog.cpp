@@ -4,6 +4,7 @@
 #include "StudentImportStore.h"
 #include "data/DbError.h"
 #include "data/RussianPlural.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ImageList.h"
@@ -30,10 +31,10 @@ constexpr int clientHeight = 560;
 
 } // namespace
 
-StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const QString& fileName, StudentImportPlan plan,
-                                         QWidget* parent)
+StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const Session& session, const QString& fileName,
+                                         StudentImportPlan plan, QWidget* parent)
     : FramedDialog(QStringLiteral("Загрузка учеников из файла"), true, parent), dataModule_(dataModule),
-      fileName_(fileName), model_(new StudentImportModel(std::move(plan), this)) {
+      session_(session), fileName_(fileName), model_(new StudentImportModel(std::move(plan), this)) {
     setObjectName(QStringLiteral("StudentImportDialog"));
     setModal(true);
     setPlacement(Placement::ParentCentre);
@@ -149,16 +150,27 @@ void StudentImportDialog::addClick() {
         QCoreApplication::processEvents();
         return !wait->wasCanceled();
     };
-    guarded(this, [this, &storedAll, &waiting, &wait] {
+    Outcome outcome;
+    guarded(this, [this, &storedAll, &waiting, &wait, &outcome] {
         try {
-            added_ = StudentImportStore::store(dataModule_, plan(), waiting);
+            outcome = StudentImportStore::store(dataModule_, session_.id_t, plan(), waiting);
             wait.reset();
-            storedAll = true;
+            added_ = outcome.rows;
+            storedAll = outcome.done();
         } catch (const DbError& error) {
             wait.reset();
             MessageBox::error(this, QStringLiteral("Ни один ученик из файла не добавлен.\n\n") + userMessage(error));
         }
     });
+    if (!outcome.done()) {
+        // Told once the transaction has ended; a user deleted meanwhile signs in anew after it.
+        MessageBox::information(this, sentence(outcome));
+        if (outcome.endsSession()) {
+            userGone_ = true;
+            reject();
+        }
+        return;
+    }
     if (!storedAll)
         return;
     // Stored: the list is read again so that its grid shows them. Should another copy hold the

@@ -8,13 +8,16 @@ class QPushButton;
 class QTableView;
 class StudentImportModel;
 class TDataModule3;
+struct Session;
 
 // The preview of an import: every line of the file with what becomes of it, and nothing stored
 // until "Добавить N учеников" is pressed; that adds all accepted lines at once or none.
 class StudentImportDialog : public FramedDialog {
     Q_OBJECT
 public:
-    StudentImportDialog(TDataModule3& dataModule, const QString& fileName, StudentImportPlan plan, QWidget* parent);
+    // The students are added for the signed-in user of `session`, by his roles at that moment.
+    StudentImportDialog(TDataModule3& dataModule, const Session& session, const QString& fileName,
+                        StudentImportPlan plan, QWidget* parent);
 
     // "Добавить 1 ученика", "Добавить 2 учеников", "Добавить 21 ученика", …
     static QString addButtonText(int count);
@@ -24,6 +27,8 @@ public:
 
     const StudentImportPlan& plan() const;
     int added() const { return added_; }
+    // Whether "Добавить" found the signed-in user deleted meanwhile: his session is over.
+    bool userGone() const { return userGone_; }
 
     QLabel* summary;
     QTableView* table;
@@ -35,7 +40,9 @@ public Q_SLOTS:
 
 private:
     TDataModule3& dataModule_;
+    const Session& session_;
     QString fileName_;
     StudentImportModel* model_; // holds the plan
     int added_ = 0;
+    bool userGone_ = false;
 };

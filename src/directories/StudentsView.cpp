@@ -2,8 +2,9 @@
 
 #include "StudentImportButton.h"
 #include "YearOfBirth.h"
-#include "data/InputRules.h"
+#include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "services/Students.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
@@ -21,7 +22,7 @@
 #include <iterator>
 
 StudentsView::StudentsView(TDataModule3& dataModule, const Session& session, QWidget* parent)
-    : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule) {
+    : WorkView(QStringLiteral("sPanel4"), parent), dataModule_(dataModule), session_(session) {
     setAccessibleName(QStringLiteral("Справочник учеников"));
 
     auto* layout = new QVBoxLayout(this);
@@ -48,7 +49,7 @@ StudentsView::StudentsView(TDataModule3& dataModule, const Session& session, QWi
 }
 
 QString StudentsView::notAddedMessage() {
-    return QStringLiteral("Данные не добавлены. Не введены ФИО или год рождения. Проверьте!!!");
+    return sentence({Refusal::StudentIncomplete});
 }
 
 QFrame* StudentsView::buildBottomArea(const Session& session) {
@@ -77,6 +78,7 @@ QFrame* StudentsView::buildBottomArea(const Session& session) {
     area->addLayout(fields);
     area->addStretch(1);
     importButton = new StudentImportButton(dataModule_, session, sPanel8);
+    connect(importButton, &StudentImportButton::signedInUserGone, this, &WorkView::signedInUserGone);
     area->addWidget(importButton, 0, Qt::AlignVCenter);
     area->addSpacing(12);
 
@@ -105,32 +107,40 @@ QFrame* StudentsView::buildBottomArea(const Session& session) {
 void StudentsView::sBitBtn10Click() {
     const QString fio = sEdit4->text();
     const std::optional<qint32> year = parseYearOfBirth(sEdit5->text());
-    // A name of blanks only is no name; a year of birth must be one a pupil can have.
-    if (InputRules::isBlank(fio) || !year || !InputRules::isPlausibleYearOfBirth(*year)) {
-        MessageBox::information(this, notAddedMessage());
+    // What the input rules refuse is said before anything is written.
+    if (const Outcome invalid = Students::validity(fio, year); !invalid.done()) {
+        MessageBox::information(this, sentence(invalid));
         return;
     }
-    if (const QString problem = InputRules::problem(fio, QStringLiteral("ФИО ученика")); !problem.isEmpty()) {
-        MessageBox::information(this, problem);
+    Outcome outcome;
+    if (!guarded(this, [&] { outcome = Students::add(dataModule_, session_.id_t, fio, year); }))
+        return;
+    if (!outcome.done()) {
+        tellRefusal(outcome);
         return;
     }
-    guarded(this, [&] {
-        dataModule_.ADOQuery18->exec({{QStringLiteral("p1"), fio}, {QStringLiteral("p2"), *year}});
-        sEdit4->clear();
-        sEdit5->clear();
-        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик добавлен."));
-    });
+    sEdit4->clear();
+    sEdit5->clear();
+    guarded(this,
+            [&] { refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик добавлен.")); });
 }
 
 void StudentsView::sBitBtn12Click() {
     if (!MessageBox::question(this, QStringLiteral("Вы уверены, что хотите удалить ученика?")))
         return;
-    guarded(this, [this] {
-        // On an empty list the id is null and the delete removes nothing. A student that
-        // projects refer to is refused by the database; the list then stays as it was.
-        dataModule_.ADOQuery20->exec({{QStringLiteral("p1"), dataModule_.ADOQuery3->value(QStringLiteral("id"))}});
-        refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик удалён."));
-    });
+    // On an empty list the id is null and the delete removes nothing. A student that projects
+    // refer to is refused by the database; the list then stays as it was.
+    Outcome outcome;
+    if (!guarded(this, [&] {
+            outcome = Students::remove(dataModule_, session_.id_t, dataModule_.ADOQuery3->value(QStringLiteral("id")));
+        }))
+        return;
+    if (!outcome.done()) {
+        tellRefusal(outcome);
+        return;
+    }
+    guarded(this,
+            [&] { refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, QStringLiteral("Ученик удалён.")); });
 }
 
 void StudentsView::sBitBtn3Click() {

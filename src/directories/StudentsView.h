@@ -43,4 +43,5 @@ private:
     QFrame* buildBottomArea(const Session& session);
 
     TDataModule3& dataModule_;
+    const Session& session_;
 };

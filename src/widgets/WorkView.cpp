@@ -1,6 +1,8 @@
 #include "WorkView.h"
 
 #include "ActionGuard.h"
+#include "MessageBox.h"
+#include "services/Refusal.h"
 
 #include <QKeyEvent>
 
@@ -14,6 +16,12 @@ WorkView::WorkView(const QString& name, QWidget* parent) : QFrame(parent) {
 void WorkView::closeView() {
     guarded(this, [this] { leave(); });
     hide();
+}
+
+void WorkView::tellRefusal(const Outcome& outcome) {
+    MessageBox::information(this, sentence(outcome));
+    if (outcome.endsSession())
+        Q_EMIT signedInUserGone();
 }
 
 void WorkView::focusFirstControl() {

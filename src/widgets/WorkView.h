@@ -5,6 +5,7 @@
 // One of the main window's work views (a panel). Its menu command prepares it, the main window
 // places and shows it; its own closing button hides it again.
 class DbGrid;
+struct Outcome;
 
 class WorkView : public QFrame {
     Q_OBJECT
@@ -28,6 +29,15 @@ public:
     void closeView();
     // Puts the keyboard focus on the view's first control in tab order.
     void focusFirstControl();
+
+    // Tells the user why a service refused an action of the view (call it once the service's
+    // transaction has ended); a refusal because the signed-in user is gone ends his session.
+    void tellRefusal(const Outcome& outcome);
+
+Q_SIGNALS:
+    // An action of the view found the signed-in user's row gone (deleted in another copy of the
+    // program) and has told him so: his session is over, and the main window shows the sign-in.
+    void signedInUserGone();
 
 protected:
     // Escape closes the view as its closing button does (a control that takes Escape itself, an

@@ -1,0 +1,32 @@
+#include "Registration.h"
+
+#include "ActingUser.h"
+#include "data/Clock.h"
+#include "data/InputRules.h"
+#include "data/TDataModule3.h"
+
+namespace Registration {
+
+QString topicProblem(const QString& topic) {
+    return InputRules::problem(topic, QStringLiteral("Тема проекта"), InputRules::TextKind::Topic);
+}
+
+Outcome registerProject(TDataModule3& dataModule, qint64 tutor, const NewProject& project) {
+    if (const QString problem = topicProblem(project.topic); !problem.isEmpty())
+        return {Refusal::InputProblem, problem};
+    Engine& engine = dataModule.engine();
+    return ActingUser::perform(engine, tutor, ActingUser::Duty::TutorWork, [&] {
+        Outcome outcome;
+        outcome.rows = dataModule.ADOQuery7->exec({{QStringLiteral("p1"), project.topic},
+                                                   {QStringLiteral("p2"), project.student},
+                                                   {QStringLiteral("p3"), Clock::today()},
+                                                   {QStringLiteral("p4"), tutor},
+                                                   {QStringLiteral("p5"), project.year},
+                                                   {QStringLiteral("p6"), project.subject},
+                                                   {QStringLiteral("p7"), project.direction}});
+        outcome.key = engine.lastInsertId();
+        return outcome;
+    });
+}
+
+} // namespace Registration

@@ -1,0 +1,135 @@
+#include "Students.h"
+
+#include "ActingUser.h"
+#include "data/DbError.h"
+#include "data/InputRules.h"
+#include "data/TDataModule3.h"
+#include "data/Transaction.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace Students {
+
+namespace {
+
+constexpr int retryPauseMs = 25;
+
+Params insertParams(const QString& fio, qint32 year) {
+    return {{QStringLiteral("p1"), fio}, {QStringLiteral("p2"), year}};
+}
+
+// While a class list is stored on the file: its pages stay in memory until the commit (no early
+// write of the file, which would wait for every reader at every insert), and a busy commit is
+// retried here rather than waited for inside the engine. Put back as they were at the end.
+class FileImportSettings {
+public:
+    explicit FileImportSettings(Engine& engine)
+        : engine_(engine), file_(engine.dialect() == Engine::Dialect::SQLite), timeout_(engine.busyTimeout()) {
+        if (!file_)
+            return;
+        engine_.executeScript(QStringLiteral("PRAGMA cache_spill=OFF;"));
+        engine_.setBusyTimeout(0);
+    }
+    ~FileImportSettings() {
+        if (!file_)
+            return;
+        engine_.setBusyTimeout(timeout_);
+        try {
+            engine_.executeScript(QStringLiteral("PRAGMA cache_spill=ON;"));
+        } catch (...) {
+            // Only a larger cache for this connection remains; nothing else depends on it.
+        }
+    }
+    FileImportSettings(const FileImportSettings&) = delete;
+    FileImportSettings& operator=(const FileImportSettings&) = delete;
+
+    bool file() const { return file_; }
+    int timeout() const { return timeout_; }
+
+private:
+    Engine& engine_;
+    bool file_;
+    int timeout_;
+};
+
+// Commits the class list's transaction; on the file a commit that finds the file busy is retried
+// for as long as a single write would wait, the user told meanwhile.
+void commitWaiting(Transaction& transaction, const FileImportSettings& settings, const WaitForCommit& waiting) {
+    if (!settings.file()) {
+        transaction.commit();
+        return;
+    }
+    QElapsedTimer waited;
+    for (;;) {
+        try {
+            transaction.commit();
+            return;
+        } catch (const DbError& error) {
+            if (error.kind() != DbError::Kind::Busy)
+                throw;
+            if (!waited.isValid())
+                waited.start();
+            if (waited.elapsed() >= settings.timeout())
+                throw;
+            if (waiting && !waiting(waited.elapsed(), settings.timeout()))
+                throw DbError(DbError::Kind::InputRefused,
+                              QStringLiteral("Добавление отменено, пока база данных была занята другой программой."));
+            QThread::msleep(retryPauseMs);
+        }
+    }
+}
+
+} // namespace
+
+Outcome validity(const QString& fio, std::optional<qint32> year) {
+    // A name of blanks only is no name; a year of birth must be one a pupil can have.
+    if (InputRules::isBlank(fio) || !year || !InputRules::isPlausibleYearOfBirth(*year))
+        return {Refusal::StudentIncomplete};
+    if (const QString problem = InputRules::problem(fio, QStringLiteral("ФИО ученика")); !problem.isEmpty())
+        return {Refusal::InputProblem, problem};
+    return {};
+}
+
+Outcome add(TDataModule3& dataModule, qint64 user, const QString& fio, std::optional<qint32> year) {
+    if (const Outcome invalid = validity(fio, year); !invalid.done())
+        return invalid;
+    Engine& engine = dataModule.engine();
+    return ActingUser::perform(engine, user, ActingUser::Duty::KeepStudents, [&] {
+        Outcome outcome;
+        outcome.rows = dataModule.ADOQuery18->exec(insertParams(fio, *year));
+        outcome.key = engine.lastInsertId();
+        return outcome;
+    });
+}
+
+Outcome remove(TDataModule3& dataModule, qint64 user, const QVariant& key) {
+    return ActingUser::perform(dataModule.engine(), user, ActingUser::Duty::KeepStudents, [&] {
+        Outcome outcome;
+        // A null key deletes nothing. A student that projects refer to is refused by the database.
+        outcome.rows = dataModule.ADOQuery20->exec({{QStringLiteral("p1"), key}});
+        return outcome;
+    });
+}
+
+Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students, const WaitForCommit& waiting) {
+    for (const NewStudent& student : students)
+        if (const Outcome invalid = validity(student.fio, student.year); !invalid.done())
+            return invalid;
+    Engine& engine = dataModule.engine();
+    // (Declared first: put back after the transaction has ended either way.)
+    std::optional<FileImportSettings> settings;
+    // The transaction waits for another writer as any write does.
+    Transaction transaction(engine);
+    Outcome outcome;
+    outcome.refusal = ActingUser::refusal(engine, user, ActingUser::Duty::ImportStudents);
+    if (!outcome.done())
+        return outcome;
+    settings.emplace(engine);
+    for (const NewStudent& student : students)
+        outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
+    commitWaiting(transaction, *settings, waiting);
+    return outcome;
+}
+
+} // namespace Students
