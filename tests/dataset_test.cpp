@@ -373,7 +373,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         TestDatabase db;
         db.addStudent("Андреев Андрей", 2010);
-        const qint64 tutor = db.addUser("Тьютор", "1", true);
+        const qint64 tutor = db.addUser("Тьютор", "1", true, false, true);
         if (failure == "import") {
             if (db.onServer())
                 db.engine().executeScript(
@@ -399,7 +399,7 @@ private Q_SLOTS:
                     {{1, {"Борисов Борис", "2010"}}, {2, {"Сбоев Сбой", "2010"}}, {3, {"Ёлкина Алёна", "2011"}}},
                     StudentImportStore::directory(*students));
                 QCOMPARE(plan.addCount(), 3);
-                StudentImportStore::store(module, plan);
+                StudentImportStore::store(module, tutor, plan);
             } else {
                 Transaction transaction(own);
                 addStudent("Борисов Борис");
