@@ -8,9 +8,13 @@
 #include "data/Clock.h"
 #include "data/Criteria.h"
 #include "data/TDataModule3.h"
+#include "data/Worker.h"
+#include "report/CriteriaSheetColumns.h"
 #include "report/DesktopSpreadsheetHandOver.h"
+#include "report/SpreadsheetExport.h"
 #include "report/SpreadsheetStaging.h"
 #include "report/TForm4.h"
+#include "report/XlsxWorkbookWriter.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbLookupComboBox.h"
@@ -19,13 +23,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QXmlStreamReader>
+
+#include <atomic>
 
 using namespace GuiDriver;
 
@@ -47,6 +56,30 @@ public:
 
 private:
     bool opens_;
+};
+
+// Saves like the program does, but the writing stops at the summary's second record, once the
+// file and its temporary are on disk, until the user stops the export.
+class StallingHandOver : public RecordingHandOver {
+public:
+    using RecordingHandOver::RecordingHandOver;
+    QString save(const SpreadsheetWorkbook& sheets) override {
+        SpreadsheetWorkbook stalling = sheets;
+        WorkProgress* progress = sheets.progress;
+        const auto fill = sheets[0].table.fillRecord;
+        stalling[0].table.fillRecord = [this, fill, progress, calls = 0](int record,
+                                                                         std::vector<SpreadsheetCell>& cells) mutable {
+            // The first pass over the first records sizes the columns; the second writes them.
+            if (record == 1 && ++calls == 2) {
+                stalled = true;
+                while (!progress->cancelled())
+                    QThread::msleep(1);
+            }
+            fill(record, cells);
+        };
+        return RecordingHandOver::save(stalling);
+    }
+    std::atomic<bool> stalled{false};
 };
 
 // The grid's texts: the titles, then every row.
@@ -504,6 +537,88 @@ private Q_SLOTS:
         QCOMPARE(shown.first().kind, MessageBox::Kind::Information);
         QCOMPARE(shown.first().text, "Файл отчёта сохранён: " + QDir::toNativeSeparators(path) +
                                          ". Открыть его не удалось: не найдена программа для работы с таблицами.");
+    }
+
+    // The workbook is written from a copy of the rows taken before the work starts: its two sheets
+    // of records are the very sheets written straight from the dataset.
+    void copiedRowsGiveTheSameWorkbook() {
+        openReport();
+        chooseYear("2024/2025");
+        const SpreadsheetWorkbook copied = form()->stageWorkbook();
+        SpreadsheetWorkbook direct = copied;
+        direct[0].table = SpreadsheetStaging::stage(*report(), form()->sDBGrid1->tableModel()->columns());
+        direct[1].table = SpreadsheetStaging::stage(*report(), CriteriaSheetColumns::all());
+        const QString fromCopy = QDir(out_->path()).filePath("copy.xlsx");
+        const QString fromDataset = QDir(out_->path()).filePath("dataset.xlsx");
+        XlsxWorkbookWriter::write(fromCopy, copied);
+        XlsxWorkbookWriter::write(fromDataset, direct);
+        for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml",
+                                 "xl/worksheets/sheet4.xml", "xl/workbook.xml", "xl/styles.xml"}) {
+            const QByteArray written = XlsxReader::part(fromCopy, part);
+            QVERIFY2(!written.isEmpty(), part);
+            QVERIFY2(written == XlsxReader::part(fromDataset, part), part);
+        }
+        QVERIFY(XlsxReader::part(fromCopy, "xl/worksheets/sheet1.xml").contains("Иванов Иван"));
+    }
+
+    // The progress window counts the projects written, in the Russian way of grouping digits.
+    void progressTextGroupsThousands_data() {
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small") << 0 << 3 << QStringLiteral("Выгружено 0 из 3");
+        QTest::newRow("thousands") << 40000 << 100000 << QStringLiteral("Выгружено 40\u00A0000 из 100\u00A0000");
+        QTest::newRow("millions") << 1234567 << 2000000
+                                  << QStringLiteral("Выгружено 1\u00A0234\u00A0567 из 2\u00A0000\u00A0000");
+    }
+    void progressTextGroupsThousands() {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(SpreadsheetExport::progressText(done, total), text);
+    }
+
+    // "Отменить" in the progress window stops the export half-way and leaves no file: neither the
+    // workbook's name taken at the start nor the temporary being written. Nothing is opened or
+    // said. Meanwhile the window draws, with its text whole.
+    void cancelLeavesNoFile() {
+        openReport();
+        chooseYear("2024/2025");
+        auto stalling = std::make_unique<StallingHandOver>(out_->path(), true);
+        StallingHandOver* handOver = stalling.get();
+        form()->setSpreadsheetHandOver(std::move(stalling));
+        QStringList onDisk;
+        QString label;
+        whenModalShows("TaskProgress", [&](QWidget* modal) {
+            auto* dialog = static_cast<QProgressDialog*>(modal);
+            QTRY_VERIFY(handOver->stalled);
+            onDisk = savedFiles();
+            label = dialog->labelText();
+            auto* text = dialog->findChild<QLabel*>();
+            QVERIFY(text);
+            // As a large report shows it (once the window has shown the count it has, which then
+            // stays while the work stalls).
+            QTest::qWait(150);
+            dialog->setLabelText(SpreadsheetExport::progressText(40000, 100000));
+            QTest::qWait(20);
+            QCOMPARE(text->text(), SpreadsheetExport::progressText(40000, 100000));
+            QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width(),
+                     qPrintable(text->text()));
+            screenshot(dialog, "export_progress");
+            auto* cancel = dialog->findChild<QPushButton*>("TaskCancel");
+            QCOMPARE(cancel->text(), "Отменить");
+            QCOMPARE(cancel->accessibleName(), "Отменить");
+            cancel->click();
+        });
+        const QString path = form()->exportToSpreadsheet();
+        QCOMPARE(path, QString());
+        QCOMPARE(label, "Выгружено 0 из 3");
+        // While it stalled: the workbook's name, taken, and the temporary it is written to.
+        QCOMPARE(onDisk.size(), 2);
+        QVERIFY2(onDisk.filter(QRegularExpression(R"(^Отчет .*\.xlsx$)")).size() == 1, qPrintable(onDisk.join(", ")));
+        QVERIFY2(onDisk.filter(QRegularExpression(R"(\.part$)")).size() == 1, qPrintable(onDisk.join(", ")));
+        QCOMPARE(savedFiles(), QStringList());
+        QVERIFY(handOver->opened.isEmpty());
     }
 
     void unwritableFolderIsReportedAndNothingOpened() {

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "data/DailyBackup.h"
+#include "data/Worker.h"
 
 #include <QObject>
 #include <QString>
-#include <atomic>
-
-class QThread;
 
 // The day's copy of spr.res, made on a thread of its own while the user signs in and works, so
 // that start-up does not wait for it. The copy reads the file a few pages at a time: other
@@ -19,15 +17,13 @@ public:
     // An unfinished copy is stopped and removed: the next start of the day makes it again.
     ~DailyBackupJob() override;
 
-    bool isFinished() const { return finished_; }
+    bool isFinished() const { return worker_.isFinished(); }
     const DailyBackup::Outcome& outcome() const { return outcome_; }
 
 Q_SIGNALS:
     void finished();
 
 private:
-    QThread* thread_;
-    std::atomic<bool> cancel_{false};
     DailyBackup::Outcome outcome_{DailyBackup::Outcome::What::MadeElsewhere, {}, {}};
-    bool finished_ = false;
+    ResultWorker<DailyBackup::Outcome> worker_{QStringLiteral("DailyBackup")};
 };

@@ -3,9 +3,9 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "ResultTable.h"
+#include "Worker.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -13,7 +13,6 @@
 #include <vector>
 
 class Dataset;
-class QThread;
 
 // Opens datasets with rows read on a connection of its own in a worker thread, so that the window
 // thread goes on meanwhile (the sign-in takes input while the projects are read). The rows go to
@@ -45,7 +44,7 @@ Q_SIGNALS:
     void done();
 
 private:
-    void read(const Connect& openConnection);
+    std::vector<ResultTable> read(const Connect& openConnection, WorkProgress& progress);
     void finish();
 
     struct Select {
@@ -55,13 +54,11 @@ private:
     QList<Dataset*> datasets_;
     std::vector<Select> selects_;
     Engine& datasetsEngine_;
-    QMutex stopping_; // guards stopped_ and workerEngine_ while the worker runs
-    bool stopped_ = false;
-    // Written by the worker; read once it has finished.
+    // Made and used by the worker; used here once it has finished, and given up then.
     std::unique_ptr<Engine> workerEngine_;
     ChangeMark beforeReading_; // of the worker's connection
-    std::vector<ResultTable> results_;
     std::optional<DbError> error_;
-    QThread* thread_ = nullptr;
     bool done_ = false;
+    // Last: it stops and waits for the work before the members the work writes go.
+    ResultWorker<std::vector<ResultTable>> worker_{QStringLiteral("BackgroundOpen")};
 };

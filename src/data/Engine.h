@@ -26,6 +26,14 @@ struct ChangeMark {
 };
 
 // What the data layer needs of a database engine. Every failure throws DbError.
+//
+// A connection is used by one thread at a time; interrupt() alone may come from another. Which
+// thread owns each of the program's connections:
+//  - the data module's (a ConnectingEngine, made at start-up): the window thread;
+//  - the start-up reads' second connection (BackgroundOpen): made and used by its Worker's thread,
+//    then handed to the window thread once that thread has ended, and given up there;
+//  - the day's copy's connections (DailyBackup, FileBackup): the copy's own Worker thread;
+//  - the admin tool's and the benchmark's client's: their main thread.
 class Engine {
 public:
     // The SQL an engine speaks beyond the part every query of the program is written in: schema

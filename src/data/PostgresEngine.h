@@ -20,6 +20,8 @@ struct pg_cancel;
 //
 // A broken connection fails the statement that meets it (ConnectionLost; the server rolls back
 // whatever that transaction had done); the next call outside a transaction connects anew.
+// Owned by the thread that opens it (see Engine for which that is); interrupt() alone may come
+// from another.
 class PostgresEngine : public Engine {
 public:
     // Connects; throws DbError (ServerUnreachable, WrongCredentials) naming the server.

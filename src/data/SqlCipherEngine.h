@@ -13,7 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The engine over one SQLCipher connection. Prepared statements are kept by their text,
-// since the program runs the same few statements again and again.
+// since the program runs the same few statements again and again. Owned by the thread that opens
+// it (see Engine for which that is); interrupt() alone may come from another.
 class SqlCipherEngine : public Engine {
 public:
     enum class OpenMode { ExistingFile, CreateFile };

@@ -6,7 +6,8 @@
 #include <functional>
 
 class QPagedPaintDevice;
-class TaskProgress;
+class WorkProgress;
+using TaskProgress = WorkProgress;
 
 // Protocols on A4 portrait pages, one project a page, for a printer or a PDF file.
 namespace ProtocolPdf {

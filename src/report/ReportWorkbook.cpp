@@ -3,7 +3,7 @@
 #include "AgreementInput.h"
 #include "AgreementTables.h"
 #include "CriteriaSheetColumns.h"
-#include "SpreadsheetStaging.h"
+#include "SpreadsheetRowsCopy.h"
 #include "XlsxWorkbookWriter.h"
 
 namespace ReportWorkbook {
@@ -35,14 +35,20 @@ QString totalsSheetName() {
 }
 
 SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+    QStringList fields;
+    for (const QList<GridColumn>* columns : {&summaryColumns, &CriteriaSheetColumns::all()})
+        for (const GridColumn& column : *columns)
+            fields << column.field;
+    const std::shared_ptr<const SpreadsheetRowsCopy> rows = SpreadsheetRowsCopy::of(report, fields);
+
     SpreadsheetSheet summary;
     summary.name = summarySheetName();
-    summary.table = SpreadsheetStaging::stage(report, summaryColumns);
+    summary.table = SpreadsheetRowsCopy::table(rows, summaryColumns);
     summary.borderedHeaderColumns = XlsxWorkbookWriter::BorderedHeaderColumns;
 
     SpreadsheetSheet criteria;
     criteria.name = CriteriaSheetColumns::sheetName();
-    criteria.table = SpreadsheetStaging::stage(report, CriteriaSheetColumns::all());
+    criteria.table = SpreadsheetRowsCopy::table(rows, CriteriaSheetColumns::all());
     criteria.autoFilter = true;
 
     const AgreementInput agreement = AgreementInput::fromReport(report);

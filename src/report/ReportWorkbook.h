@@ -14,7 +14,8 @@ class Dataset;
 //     names of the tutor and of each expert before their marks, and a filter on the titles;
 //  3. "Итоги", the number of projects per grade and not assessed, with a column chart of them;
 //  4. "Согласованность", how far the two experts of the projects agree (AgreementTables).
-// The records are read from the dataset while the workbook is written; it must stay as it is.
+// The records are copied from the dataset (values only) as the workbook is staged, on the thread
+// that owns it; the staged workbook refers to no dataset and may be written on a worker.
 namespace ReportWorkbook {
 
 QString summarySheetName();

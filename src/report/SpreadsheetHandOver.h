@@ -10,7 +10,8 @@ public:
     virtual ~SpreadsheetHandOver() = default;
 
     // Saves the sheets as a new workbook and returns its path. Throws std::runtime_error with the
-    // reason when the workbook cannot be written; nothing half-written is left then.
+    // reason when the workbook cannot be written, and SpreadsheetCancelled when the workbook's
+    // progress was cancelled; nothing half-written is left then. May run on a worker thread.
     virtual QString save(const SpreadsheetWorkbook& sheets) = 0;
 
     // Opens the saved workbook in the desktop's program for it; false when nothing could open it.

@@ -21,28 +21,30 @@ SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns)
     table.rowCount = dataset.recordCount();
     table.fillRecord = [&dataset, source](int row, std::vector<SpreadsheetCell>& cells) {
         cells.assign(source.size(), SpreadsheetCell());
-        for (size_t c = 0; c < source.size(); ++c) {
-            if (source[c] < 0)
-                continue;
-            const QVariant value = dataset.valueAt(row, source[c]);
-            if (value.isNull())
-                continue;
-            SpreadsheetCell& cell = cells[c];
-            switch (value.typeId()) {
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-            case QMetaType::Double:
-                cell.kind = SpreadsheetCell::Kind::Number;
-                cell.number = value.toDouble();
-                break;
-            default:
-                cell.kind = SpreadsheetCell::Kind::Text;
-                cell.text = value.toString(); // shares the value's string, no copy
-                break;
-            }
-        }
+        for (size_t c = 0; c < source.size(); ++c)
+            if (source[c] >= 0)
+                cells[c] = cellOf(dataset.valueAt(row, source[c]));
     };
     return table;
+}
+
+SpreadsheetCell cellOf(const QVariant& value) {
+    SpreadsheetCell cell;
+    if (value.isNull())
+        return cell;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        cell.kind = SpreadsheetCell::Kind::Number;
+        cell.number = value.toDouble();
+        break;
+    default:
+        cell.kind = SpreadsheetCell::Kind::Text;
+        cell.text = value.toString(); // shares the value's string, no copy
+        break;
+    }
+    return cell;
 }
 
 QString cellText(const SpreadsheetCell& cell, const QLocale& locale) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QVariant>
 
 class Dataset;
 
@@ -17,6 +18,9 @@ namespace SpreadsheetStaging {
 // Reads the visible rows directly, when the table's records are asked for; the dataset's
 // current row is not moved, and the dataset must stay as it is while the table is in use.
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns);
+
+// A dataset's value as a staged cell: integers and reals are numbers, nulls empty, the rest text.
+SpreadsheetCell cellOf(const QVariant& value);
 
 // A staged cell as the grid writes it: empty for Empty, numbers in their shortest form with the
 // locale's decimal separator (1,5 in Russian, the default), texts unchanged.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class WorkProgress;
+
 // A column chart drawn from a sheet's own table: one bar per record, named by the record's text
 // in one column (in the legend), as high as its number in another, with the number written on it.
 struct SpreadsheetChart {
@@ -41,8 +43,21 @@ struct SpreadsheetPrint {
     QDateTime created;
 };
 
+// Thrown by whatever writes a workbook when its progress was cancelled; nothing is left on disk.
+struct SpreadsheetCancelled {};
+
 // The sheets of a workbook, in order, and how it prints.
 struct SpreadsheetWorkbook : QList<SpreadsheetSheet> {
     using QList<SpreadsheetSheet>::QList;
     SpreadsheetPrint print;
+    // When set, the writer counts there the records written so far (of every sheet) and gives up
+    // once it is cancelled, throwing SpreadsheetCancelled.
+    WorkProgress* progress = nullptr;
+
+    int recordCount() const {
+        int records = 0;
+        for (const SpreadsheetSheet& sheet : *this)
+            records += sheet.table.rowCount;
+        return records;
+    }
 };

@@ -10,6 +10,7 @@
 #include "ReportFilterWords.h"
 #include "ReportPaper.h"
 #include "ReportWorkbook.h"
+#include "SpreadsheetExport.h"
 #include "SpreadsheetStaging.h"
 #include "data/Clock.h"
 #include "data/DbError.h"
@@ -471,28 +472,25 @@ SpreadsheetWorkbook TForm4::stageWorkbook() {
 }
 
 QString TForm4::exportToSpreadsheet() {
-    QString path;
-    QString failure;
+    SpreadsheetWorkbook workbook;
     {
-        const WaitCursor::Scoped wait; // for the length of the export
-        const SpreadsheetWorkbook workbook = stageWorkbook();
-        try {
-            path = handOver_->save(workbook);
-        } catch (const DbError&) {
-            throw;
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
+        const WaitCursor::Scoped wait; // while the rows are copied
+        workbook = stageWorkbook();
     }
-    if (!failure.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + failure);
+    // Written on a worker from the copy, behind a progress window that can stop it.
+    const SpreadsheetExport::Outcome saved =
+        SpreadsheetExport::save(this, *handOver_, std::move(workbook), dataModule_.ADOQuery14->recordCount());
+    if (saved.cancelled)
+        return {};
+    if (!saved.failure.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + saved.failure);
         return {};
     }
-    if (!handOver_->open(path))
+    if (!handOver_->open(saved.path))
         MessageBox::information(this, QStringLiteral("Файл отчёта сохранён: %1. Открыть его не удалось: не найдена "
                                                      "программа для работы с таблицами.")
-                                          .arg(QDir::toNativeSeparators(path)));
-    return path;
+                                          .arg(QDir::toNativeSeparators(saved.path)));
+    return saved.path;
 }
 
 void TForm4::sDBLookupComboBox1CloseUp() {

@@ -59,8 +59,9 @@ public:
     // and the totals per grade (see ReportWorkbook); the grid then stands on the last record.
     SpreadsheetWorkbook stageWorkbook();
 
-    // The export: stages the workbook, saves it and opens it. Failures are shown to the user.
-    // Returns the saved workbook's path, or "" when nothing was saved.
+    // The export: stages the workbook (a copy of the rows), saves it on a worker behind a progress
+    // window that can stop it, and opens it. Failures are shown to the user. Returns the saved
+    // workbook's path, or "" when nothing was saved (stopped by the user, or failed).
     QString exportToSpreadsheet();
 
     // "Согласованность экспертов": the window, made at its first opening, shows the agreement of the

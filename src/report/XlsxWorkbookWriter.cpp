@@ -1,6 +1,7 @@
 #include "XlsxWorkbookWriter.h"
 
 #include "SpreadsheetStaging.h"
+#include "data/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,8 +187,33 @@ void writeHeader(lxw_worksheet* sheet, const QString& path, const SpreadsheetShe
     }
 }
 
+// Counts the records written into the workbook's progress, if it has one, and gives up at a
+// request to stop: every so many records, so that neither costs time of its own.
+class RecordCounter {
+public:
+    explicit RecordCounter(WorkProgress* progress) : progress_(progress) {}
+
+    void step() {
+        ++written_;
+        if (written_ % Stride == 0)
+            report();
+    }
+    void report() const {
+        if (!progress_)
+            return;
+        progress_->setDone(written_);
+        if (progress_->cancelled())
+            throw SpreadsheetCancelled();
+    }
+
+private:
+    static constexpr int Stride = 256;
+    WorkProgress* progress_;
+    int written_ = 0;
+};
+
 // Records from row 2, in order (the writer keeps only the current row in memory).
-void writeRecords(lxw_worksheet* sheet, const QString& path, const SpreadsheetTable& table) {
+void writeRecords(lxw_worksheet* sheet, const QString& path, const SpreadsheetTable& table, RecordCounter& counter) {
     QByteArray utf8;
     std::vector<SpreadsheetCell> record;
     for (int r = 0; r < table.rowCount; ++r) {
@@ -211,6 +237,7 @@ void writeRecords(lxw_worksheet* sheet, const QString& path, const SpreadsheetTa
                 break;
             }
         }
+        counter.step();
     }
 }
 
@@ -301,7 +328,7 @@ void setProperties(lxw_workbook* workbook, const QString& path, const Spreadshee
 }
 
 void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSheet& content,
-                const HeaderFormats& formats, const SpreadsheetPrint& print) {
+                const HeaderFormats& formats, const SpreadsheetPrint& print, RecordCounter& counter) {
     const SpreadsheetTable& table = content.table;
     const size_t columnCount = size_t(table.titles.size());
     if (columnCount > LXW_COL_MAX)
@@ -323,9 +350,10 @@ void writeSheet(lxw_workbook* workbook, const QString& path, const SpreadsheetSh
             failLxw(path, error, QStringLiteral("фильтр заголовков"));
     }
     writeHeader(sheet, path, content, formats);
-    writeRecords(sheet, path, table);
+    writeRecords(sheet, path, table, counter);
     if (content.chart)
         insertChart(workbook, sheet, path, content);
+    counter.report();
 }
 
 } // namespace
@@ -356,8 +384,10 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetWorkbook& s
                                 addFormat(guard.workbook, path, true, true),
                                 addFormat(guard.workbook, path, true, false)};
     setProperties(guard.workbook, path, sheets.print);
+    RecordCounter counter(sheets.progress);
+    counter.report();
     for (const SpreadsheetSheet& sheet : sheets)
-        writeSheet(guard.workbook, path, sheet, formats, sheets.print);
+        writeSheet(guard.workbook, path, sheet, formats, sheets.print, counter);
 
     lxw_workbook* workbook = guard.workbook;
     guard.workbook = nullptr; // workbook_close frees it whatever the outcome
@@ -369,6 +399,8 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetWorkbook& s
             fail(path, QStringLiteral("на диске не хватает места"));
         failLxw(path, closeError, systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString());
     }
+    // The last request to stop may have come while the archive was being made.
+    counter.report();
 
     std::error_code renameError;
     std::filesystem::rename(fsPath(guard.temporaryPath), fsPath(path), renameError);

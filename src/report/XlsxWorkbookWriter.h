@@ -17,7 +17,9 @@
 // Rows are streamed to disk as they are written, so memory stays flat whatever the tables' size.
 // The workbook is written to a temporary file in the target folder and renamed into place only
 // on success, replacing an existing file of that name. Any failure throws std::runtime_error with
-// a message naming the path and the cause; the target file is then left untouched.
+// a message naming the path and the cause; the target file is then left untouched. When the
+// workbook has a progress, the records written are counted there, and a request to stop throws
+// SpreadsheetCancelled, leaving the target untouched and no temporary file behind.
 class XlsxWorkbookWriter {
 public:
     // Number of leading header cells of the summary (A1:AV1) that get the thin border.

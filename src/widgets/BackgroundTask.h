@@ -1,27 +1,18 @@
 #pragma once
 
+#include "data/Worker.h"
+
 #include <QString>
-#include <atomic>
 #include <functional>
 
 class QWidget;
 
-// What long work and the window that waits for it share: how far the work has come, and whether
-// the user asked it to stop. Both sides may touch it from their own thread.
-class TaskProgress {
-public:
-    void setDone(int done) { done_.store(done, std::memory_order_relaxed); }
-    int done() const { return done_.load(std::memory_order_relaxed); }
-    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
-    bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-
-private:
-    std::atomic<int> done_{0};
-    std::atomic<bool> cancelled_{false};
-};
+// What long work and the window that waits for it share (see WorkProgress).
+using TaskProgress = WorkProgress;
 
 // Runs long work on a worker thread while a modal progress window shows how far it has come
-// ("Протокол 120 из 300") with a button "Отменить". The window thread keeps drawing meanwhile.
+// ("Протокол 120 из 300") with a button "Отменить". The window thread keeps drawing meanwhile. The
+// work runs on a Worker.
 namespace BackgroundTask {
 
 enum class Outcome { Finished, Cancelled };
