@@ -26,7 +26,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
 add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc})
 # The guide: its pages, and the pictures of the windows the test suite makes (help_test).
-file(GLOB help_pages ${CMAKE_SOURCE_DIR}/resources/help/*.html)
 install(FILES ${help_pages} DESTINATION ${doc})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/help/images DESTINATION ${doc} OPTIONAL)
 foreach(page ocenki ocenki-db)

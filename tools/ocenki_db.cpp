@@ -122,64 +122,6 @@ QString passwordFrom(const QString& given) {
 // How long daily-backup waits for another program's copy of the day.
 constexpr qint64 longestWaitForAnotherCopyMs = 10 * 60 * 1000;
 
-// An error of a command as one line: a Russian sentence, then the engine's own text after
-// "Подробности:". The tool's own refusals are the sentence alone.
-QString errorLine(const DbError& error) {
-    const QString server = error.server();
-    QString sentence;
-    switch (error.kind()) {
-    case DbError::Kind::InputRefused:
-        return QString(error.engineText()).replace('\n', ' ');
-    case DbError::Kind::FileMissing:
-        sentence = "Файл базы данных не найден: проверьте папку (в ней должен быть файл spr.res) или имя файла.";
-        break;
-    case DbError::Kind::WrongPassword:
-        sentence = "Файл не открывается паролем программы: это не её база данных, или файл повреждён.";
-        break;
-    case DbError::Kind::UnknownSchema:
-        sentence = "База данных создана другой версией программы или не подготовлена для неё (базу прежней версии "
-                   "обновляет команда ocenki-db upgrade).";
-        break;
-    case DbError::Kind::Damaged:
-        sentence = "Файл базы данных повреждён или неполон; верните его из копии командой ocenki-db restore.";
-        break;
-    case DbError::Kind::ReadOnly:
-        sentence = "Файл или его папка закрыты для записи: команде нужны права на запись.";
-        break;
-    case DbError::Kind::Busy:
-        sentence = "База данных занята другой программой; повторите команду чуть позже.";
-        break;
-    case DbError::Kind::TooLong:
-        sentence = "Текст длиннее 255 символов не помещается в базу данных.";
-        break;
-    case DbError::Kind::Referenced:
-    case DbError::Kind::MissingReference:
-    case DbError::Kind::RowGone:
-        sentence = "Запись не сохранена: она связана с записями, которых нет или которые на неё ссылаются.";
-        break;
-    case DbError::Kind::ServerUnreachable:
-        sentence = QStringLiteral("Не удалось подключиться к серверу базы данных (%1).").arg(server);
-        break;
-    case DbError::Kind::WrongCredentials:
-        sentence = QStringLiteral("Сервер базы данных (%1) не принял имя пользователя или пароль.").arg(server);
-        break;
-    case DbError::Kind::ConnectionLost:
-        sentence = QStringLiteral("Связь с сервером базы данных (%1) прервалась; команда не выполнена.").arg(server);
-        break;
-    case DbError::Kind::TimedOut:
-        sentence = QStringLiteral("Сервер базы данных (%1) не ответил вовремя; команда не выполнена.").arg(server);
-        break;
-    case DbError::Kind::RuleBroken:
-        sentence = StoredRules::refusal(error.rule());
-        break;
-    case DbError::Kind::General:
-        sentence = server.isEmpty() ? QStringLiteral("Команда не выполнена.")
-                                    : QStringLiteral("Команда не выполнена (сервер: %1).").arg(server);
-        break;
-    }
-    return sentence + " Подробности: " + QString(error.engineText()).replace('\n', ' ');
-}
-
 int createCommand(Invocation& call) {
     const DatabaseLocation location = call.location();
     call.expectArguments(0);
@@ -545,7 +487,7 @@ int main(int argc, char** argv) {
         err << "ocenki-db: " << error.text << " (команды и параметры: ocenki-db --help)\n";
         return 2;
     } catch (const DbError& error) {
-        err << "ocenki-db: " << errorLine(error) << "\n";
+        err << "ocenki-db: " << error.message(DbError::Reader::Administrator) << "\n";
         return 1;
     }
 }

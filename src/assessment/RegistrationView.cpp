@@ -28,12 +28,7 @@ constexpr int firstRowY = 56;
 constexpr int rowPitch = 32;
 constexpr int inputHeight = 26;
 
-QLabel* rowLabel(const QString& text, int y, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(labelX, y, inputX - labelX - 8, inputHeight);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
+constexpr int labelWidth = inputX - labelX - 8;
 
 } // namespace
 
@@ -59,7 +54,6 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, const Session& sess
     sDBLookupComboBox4->bind(dataModule.DataSource5, QStringLiteral("id"), QStringLiteral("nam"));
 
     const int memoY = firstRowY + 4 * rowPitch;
-    QLabel* topicLabel = rowLabel(QStringLiteral("Тема проекта"), memoY, this);
     sMemo1 = new QPlainTextEdit(this);
     sMemo1->setObjectName(QStringLiteral("sMemo1"));
     sMemo1->setGeometry(inputX, memoY, inputWidth, 65);
@@ -68,8 +62,8 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, const Session& sess
     sMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Enter starts a new line of the topic; Tab moves on to the buttons.
     sMemo1->setTabChangesFocus(true);
-    sMemo1->setAccessibleName(topicLabel->text());
-    topicLabel->setBuddy(sMemo1);
+    ViewParts::labelFor(QStringLiteral("Тема проекта"), sMemo1, this)
+        ->setGeometry(labelX, memoY, labelWidth, inputHeight);
 
     const int buttonsY = memoY + 65 + 26;
     sBitBtn5 = ViewParts::iconButton(QStringLiteral("sBitBtn5"), sAlphaImageList1::plus_circle,
@@ -89,11 +83,9 @@ RegistrationView::RegistrationView(TDataModule3& dataModule, const Session& sess
 
 DbLookupComboBox* RegistrationView::addPickList(const char* name, const QString& label, int row) {
     const int y = firstRowY + row * rowPitch;
-    QLabel* caption = rowLabel(label, y, this);
     auto* list = new DbLookupComboBox(QString::fromLatin1(name), this);
     list->setGeometry(inputX, y, inputWidth, inputHeight);
-    list->setAccessibleName(label);
-    caption->setBuddy(list);
+    ViewParts::labelFor(label, list, this)->setGeometry(labelX, y, labelWidth, inputHeight);
     // "Зарегистрировать" is the box's default button for the pick lists.
     list->installEventFilter(this);
     pickLists_.append(list);

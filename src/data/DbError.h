@@ -33,6 +33,14 @@ public:
 
     DbError(Kind kind, QString engineText, int code = 0, Constraint constraint = Constraint::None);
 
+    // Who reads the error: a user of the program's windows, or an administrator at the command line
+    // of the admin tool, whom other advice fits.
+    enum class Reader { User, Administrator };
+    // The error in Russian for that reader: a sentence of what failed and what to do, then the
+    // engine's own text after "Подробности:" (for the administrator all on one line). The
+    // program's own refusals (Kind::InputRefused) are the sentence alone.
+    QString message(Reader reader) const;
+
     Kind kind() const { return kind_; }
     const QString& engineText() const { return engineText_; }
     int code() const { return code_; }

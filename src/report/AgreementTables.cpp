@@ -1,7 +1,8 @@
 #include "AgreementTables.h"
 
+#include "SpreadsheetCells.h"
+
 #include "data/Criteria.h"
-#include "data/RussianNumbers.h"
 
 #include <cmath>
 
@@ -9,25 +10,10 @@ namespace AgreementTables {
 
 namespace {
 
-SpreadsheetCell textCell(const QString& text) {
-    SpreadsheetCell cell;
-    cell.kind = SpreadsheetCell::Kind::Text;
-    cell.text = text;
-    return cell;
-}
+using SpreadsheetCells::numberCell;
+using SpreadsheetCells::textCell;
 
-// A number with the text the window shows for it (the workbook writes the number itself): counts
-// whole, differences in points with two decimals, shares and statistics with three.
-SpreadsheetCell numberCell(double number, int decimals = 3) {
-    SpreadsheetCell cell;
-    if (std::isnan(number))
-        return cell; // undefined (too few data): an empty cell
-    cell.kind = SpreadsheetCell::Kind::Number;
-    cell.number = number;
-    cell.text = RussianNumbers::fixed(number, decimals);
-    return cell;
-}
-
+// Counts are whole, differences in points have two decimals, shares and statistics three.
 SpreadsheetCell countCell(double number) {
     return numberCell(number, 0);
 }

@@ -3,28 +3,12 @@
 #include "AgreementInput.h"
 #include "AgreementTables.h"
 #include "CriteriaSheetColumns.h"
+#include "SpreadsheetCells.h"
 #include "SpreadsheetRowsCopy.h"
+#include "SpreadsheetStaging.h"
 #include "XlsxWorkbookWriter.h"
 
 namespace ReportWorkbook {
-
-namespace {
-
-SpreadsheetCell textCell(const QString& text) {
-    SpreadsheetCell cell;
-    cell.kind = SpreadsheetCell::Kind::Text;
-    cell.text = text;
-    return cell;
-}
-
-SpreadsheetCell numberCell(double number) {
-    SpreadsheetCell cell;
-    cell.kind = SpreadsheetCell::Kind::Number;
-    cell.number = number;
-    return cell;
-}
-
-} // namespace
 
 QString summarySheetName() {
     return QStringLiteral("Отчет");
@@ -59,8 +43,10 @@ SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summar
 SpreadsheetSheet totalsSheet(const GradeCounts& counts) {
     std::vector<std::vector<SpreadsheetCell>> rows;
     for (int category = 0; category < GradeCounts::categoryCount; ++category)
-        rows.push_back({textCell(GradeCounts::label(category)), numberCell(counts.count(category))});
-    rows.push_back({textCell(QStringLiteral("Всего")), numberCell(counts.total())});
+        rows.push_back({SpreadsheetCells::textCell(GradeCounts::label(category)),
+                        SpreadsheetCells::numberCell(counts.count(category), 0)});
+    rows.push_back(
+        {SpreadsheetCells::textCell(QStringLiteral("Всего")), SpreadsheetCells::numberCell(counts.total(), 0)});
 
     SpreadsheetSheet sheet;
     sheet.name = totalsSheetName();

@@ -28,6 +28,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/SystemTitle.h"
 #include "widgets/Theme.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/WindowFit.h"
 #include "widgets/WindowPlacement.h"
@@ -57,15 +58,6 @@ constexpr int leastInputWidth = 120;
 constexpr int chartBesideMinimumWidth = 300;
 constexpr int chartMaximumWidth = 520;
 constexpr int chartBelowHeight = 112;
-
-QLabel* bandLabel(QWidget* band, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text, band);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(Theme::font(13));
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return label;
-}
 
 // The entries of a filter list: its "any" entry, then the field of every row in dataset order
 // (a null value gives an empty entry).
@@ -173,21 +165,25 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
 
     sEdit1 = new QLineEdit(band);
     sEdit1->setObjectName(QStringLiteral("sEdit1"));
-    QLabel* nameLabel = bandLabel(band, "sLabel2", QStringLiteral("ФИО"), sEdit1);
+    QLabel* nameLabel = ViewParts::labelFor(QStringLiteral("ФИО"), sEdit1, band, QStringLiteral("sLabel2"));
 
     sDBLookupComboBox1 = new DbLookupComboBox(QStringLiteral("sDBLookupComboBox1"), band);
     sDBLookupComboBox1->bind(dataModule.DataSource3, QStringLiteral("id"), QStringLiteral("god"));
     sDBLookupComboBox1->setAnyEntry(ReportFilterBuilder::anyYear);
-    QLabel* yearLabel = bandLabel(band, "sLabel3", QStringLiteral("Учебный год"), sDBLookupComboBox1);
+    QLabel* yearLabel =
+        ViewParts::labelFor(QStringLiteral("Учебный год"), sDBLookupComboBox1, band, QStringLiteral("sLabel3"));
 
     sComboBox1 = new FilterComboBox(QStringLiteral("sComboBox1"), band);
-    QLabel* tutorLabel = bandLabel(band, "sLabel4", QStringLiteral("ФИО тьютора"), sComboBox1);
+    QLabel* tutorLabel =
+        ViewParts::labelFor(QStringLiteral("ФИО тьютора"), sComboBox1, band, QStringLiteral("sLabel4"));
 
     sComboBox2 = new FilterComboBox(QStringLiteral("sComboBox2"), band);
-    QLabel* directionLabel = bandLabel(band, "sLabel5", QStringLiteral("Направление"), sComboBox2);
+    QLabel* directionLabel =
+        ViewParts::labelFor(QStringLiteral("Направление"), sComboBox2, band, QStringLiteral("sLabel5"));
 
     sComboBox3 = new FilterComboBox(QStringLiteral("sComboBox3"), band);
-    QLabel* subjectLabel = bandLabel(band, "sLabel6", QStringLiteral("Базовая дисциплина"), sComboBox3);
+    QLabel* subjectLabel =
+        ViewParts::labelFor(QStringLiteral("Базовая дисциплина"), sComboBox3, band, QStringLiteral("sLabel6"));
 
     sBitBtn2 = new QPushButton(sAlphaImageList1::icon(sAlphaImageList1::cross_circle),
                                QStringLiteral("сбросить фильтр"), band);
@@ -204,6 +200,8 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
         input->setMinimumWidth(leastInputWidth);
         input->setMaximumWidth(designInputWidth);
     }
+    for (QLabel* label : {nameLabel, yearLabel, tutorLabel, directionLabel, subjectLabel})
+        label->setFont(Theme::font(13));
     for (QPushButton* button : {sBitBtn1, printButton, pdfButton})
         button->setFixedSize(75, 25);
     for (QPushButton* button : {protocolButton, protocolsButton})

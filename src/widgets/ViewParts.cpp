@@ -61,8 +61,10 @@ void addGap(QBoxLayout* layout, int height) {
     layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
 }
 
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
+QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
     label->setBuddy(buddy);
     buddy->setAccessibleName(text);
     return label;

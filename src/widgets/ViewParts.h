@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small building blocks shared by the two directory views, so both look alike.
+// Small building blocks shared by the views, so that they look and behave alike.
 namespace ViewParts {
 
 // The view's heading, centred, in the larger heading font of the theme.
@@ -27,7 +27,8 @@ QPushButton* button(const QString& name, const QString& text, int icon, QWidget*
 QLineEdit* edit(const QString& name, int width, QWidget* parent);
 // A gap of `height` pixels in a vertical layout that gives way where the window is low.
 void addGap(QBoxLayout* layout, int height);
-// A label that names `buddy` for the keyboard and for assistive technology.
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent);
+// A label that names `buddy` for the keyboard and for assistive technology, with an object name
+// where one is given.
+QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent, const QString& name = {});
 
 } // namespace ViewParts

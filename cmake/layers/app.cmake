@@ -1,0 +1,25 @@
+# The sources of the app layer (src/app), one a line, in alphabetical order.
+set(app_sources
+    BackupNotice.cpp
+    BackupNotice.h
+    DailyBackupJob.cpp
+    DailyBackupJob.h
+    DatabaseSettings.cpp
+    DatabaseSettings.h
+    HelpTopics.cpp
+    HelpTopics.h
+    HelpWindow.cpp
+    HelpWindow.h
+    Program.cpp
+    Program.h
+    RoleMenus.cpp
+    RoleMenus.h
+    StartupSequence.cpp
+    StartupSequence.h
+    TForm1.cpp
+    TForm1.h
+    TForm2.cpp
+    TForm2.h
+    TForm5.cpp
+    TForm5.h
+)

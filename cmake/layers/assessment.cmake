@@ -1,0 +1,25 @@
+# The sources of the assessment layer (src/assessment), one a line, in alphabetical order.
+set(assessment_sources
+    AssessmentSteps.cpp
+    AssessmentSteps.h
+    ExpertAssessmentView.cpp
+    ExpertAssessmentView.h
+    ExpertMarksPanel.cpp
+    ExpertMarksPanel.h
+    MarkChoices.cpp
+    MarkChoices.h
+    MarkScale.cpp
+    MarkScale.h
+    MarkTally.cpp
+    MarkTally.h
+    MarksArea.cpp
+    MarksArea.h
+    ProjectList.cpp
+    ProjectList.h
+    RegistrationView.cpp
+    RegistrationView.h
+    ThirdAssessmentView.cpp
+    ThirdAssessmentView.h
+    TutorAssessmentView.cpp
+    TutorAssessmentView.h
+)

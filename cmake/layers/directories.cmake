@@ -1,0 +1,27 @@
+# The sources of the directories layer (src/directories), one a line, in alphabetical order.
+set(directories_sources
+    CsvTableReader.cpp
+    CsvTableReader.h
+    StudentFileError.h
+    StudentFileReader.cpp
+    StudentFileReader.h
+    StudentFileTable.h
+    StudentImportButton.cpp
+    StudentImportButton.h
+    StudentImportDialog.cpp
+    StudentImportDialog.h
+    StudentImportModel.cpp
+    StudentImportModel.h
+    StudentImportPlan.cpp
+    StudentImportPlan.h
+    StudentImportStore.cpp
+    StudentImportStore.h
+    StudentsView.cpp
+    StudentsView.h
+    UsersView.cpp
+    UsersView.h
+    XlsxTableReader.cpp
+    XlsxTableReader.h
+    YearOfBirth.cpp
+    YearOfBirth.h
+)
