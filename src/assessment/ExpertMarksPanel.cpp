@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace ExpertMarksPanel {
 
@@ -31,7 +33,9 @@ MarksArea* addCriteria(QWidget* view, MarkChoices& marks, const QString& namePre
         auto* heading = new QLabel(groups[g].caption, rows);
         heading->setObjectName(namePrefix + QStringLiteral("GroupHeading%1").arg(g + 1));
         heading->setProperty("heading", true);
-        heading->setGeometry(headingX[g], y, designWidth - headingX[g] - 8, headingHeight);
+        // Where each group's heading starts; a group beyond those placed takes the last place.
+        const int x = headingX[std::min<qsizetype>(g, std::size(headingX) - 1)];
+        heading->setGeometry(x, y, designWidth - x - 8, headingHeight);
         y += headingHeight + 6;
         for (Criterion criterion : groups[g].criteria) {
             criterion.comboName = namePrefix + criterion.comboName;

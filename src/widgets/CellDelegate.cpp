@@ -12,7 +12,14 @@ QStaticText* CellDelegate::laidOut(const QString& text, const QFont& font) const
         kept->setTextFormat(Qt::PlainText);
         kept->setPerformanceHint(QStaticText::AggressiveCaching);
         kept->prepare(QTransform(), font);
+        // The cache takes the text over; it may drop it at once, so the text is asked of it again.
         texts_.insert(key, kept);
+        kept = texts_.object(key);
+        if (!kept) {
+            unkept_ = QStaticText(text);
+            unkept_.setTextFormat(Qt::PlainText);
+            kept = &unkept_;
+        }
     }
     return kept;
 }

@@ -19,6 +19,7 @@ private:
     QStaticText* laidOut(const QString& text, const QFont& font) const;
 
     mutable QCache<QString, QStaticText> texts_{4000};
+    mutable QStaticText unkept_; // a text the cache did not keep, for the one cell being drawn
     struct TextInsets {
         const QStyle* style = nullptr;
         QStyleOptionViewItem::ViewItemFeatures features;
