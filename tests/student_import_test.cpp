@@ -41,6 +41,16 @@
 
 using namespace GuiDriver;
 
+// clang says that AddressSanitizer is on through __has_feature, gcc through __SANITIZE_ADDRESS__.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OCENKI_CLANG_ASAN 1
+#endif
+#endif
+#ifndef OCENKI_CLANG_ASAN
+#define OCENKI_CLANG_ASAN 0
+#endif
+
 namespace {
 
 // A workbook made by hand: its first sheet is `rows` rows of `row`, streamed into the archive,
@@ -408,7 +418,7 @@ private Q_SLOTS:
             QCOMPARE(error.reason(), reason);
         }
         qInfo("refused in %lld ms", clock.elapsed());
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || OCENKI_CLANG_ASAN
         // AddressSanitizer keeps freed memory in quarantine and pads every block: the bound is the
         // program's own, measured in the plain build.
         const bool measurable = false;

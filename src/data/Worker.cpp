@@ -20,12 +20,17 @@ void WorkProgress::setInterrupt(std::function<void()> interrupt) {
 Worker::Worker(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
 
 Worker::~Worker() {
+    stop();
+}
+
+void Worker::stop() {
     if (!thread_)
         return;
     do
         progress_.cancel();
     while (!thread_->wait(20));
     delete thread_;
+    thread_ = nullptr;
 }
 
 void Worker::start(Work work) {

@@ -76,6 +76,11 @@ Q_SIGNALS:
     // The work has ended (see failure()); on the thread that made the worker.
     void finished();
 
+protected:
+    // What the destructor does: asks unfinished work to stop and waits for it. A derived worker
+    // whose work writes into it calls it first in its own destructor, before its members go.
+    void stop();
+
 private:
     void run(const Work& work);
     void deliver();
@@ -93,6 +98,8 @@ template <typename Result> class ResultWorker : public Worker {
 public:
     using Work = std::function<Result(WorkProgress&)>;
     using Worker::Worker;
+    // The work writes result_: it ends before result_ is gone.
+    ~ResultWorker() override { stop(); }
 
     void start(Work work) {
         Worker::start([this, work = std::move(work)](WorkProgress& progress) { result_ = work(progress); });
