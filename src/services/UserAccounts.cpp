@@ -1,5 +1,7 @@
 #include "UserAccounts.h"
 
+#include "Refusal.h"
+
 #include "data/DbError.h"
 #include "data/InputRules.h"
 #include "data/PasswordHash.h"
@@ -78,8 +80,7 @@ std::optional<Roles> currentRoles(Engine& engine, qint64 id) {
 QString userChangeRefusal(Engine& engine, qint64 actingUser) {
     const std::optional<Roles> roles = currentRoles(engine, actingUser);
     if (!roles)
-        return QStringLiteral("Вашей учётной записи больше нет в справочнике пользователей (её удалили в другой копии "
-                              "программы). Ничего не сохранено. Войдите под другим именем: «Сменить пользователя».");
+        return sentence(Outcome(Refusal::UserDeleted));
     if (!roles->admin)
         return QStringLiteral("Изменять справочник пользователей может только администратор (роль «администратор» "
                               "могли снять в другой копии программы). Ничего не сохранено.");
