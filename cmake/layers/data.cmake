@@ -45,6 +45,8 @@ set(data_sources
     FileBackup.h
     InputRules.cpp
     InputRules.h
+    JournalActions.cpp
+    JournalActions.h
     OrganisationContacts.cpp
     OrganisationContacts.h
     PackedIntegers.h

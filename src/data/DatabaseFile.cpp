@@ -46,6 +46,8 @@ QStringList tablesOf(int version) {
     QStringList tables{"spr", "uch", "god", "disc", "napr", "proekt"};
     if (version >= 2)
         tables << "nastr";
+    if (version >= 5)
+        tables << "journal";
     return tables;
 }
 

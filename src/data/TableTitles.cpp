@@ -13,6 +13,7 @@ QString of(const QString& table) {
         {QStringLiteral("napr"), QStringLiteral("направления")},
         {QStringLiteral("proekt"), QStringLiteral("проекты")},
         {QStringLiteral("nastr"), QStringLiteral("настройки")},
+        {QStringLiteral("journal"), QStringLiteral("журнал изменений")},
     };
     return titles.value(table, table);
 }

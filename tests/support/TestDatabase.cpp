@@ -58,6 +58,8 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
+    if (version < 5)
+        script += QStringLiteral("DROP TABLE journal;\n");
     if (version < StoredRules::sinceVersion)
         script += StoredRules::dropScript(dialect);
     if (version < 3) {
