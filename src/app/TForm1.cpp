@@ -168,18 +168,23 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
 
     // The view table: every work view, the menu command that shows it and where it stands.
     N7 = addView(N3->menu(), "N7", QStringLiteral("&Регистрация проекта"),
-                 sPanel5 = new RegistrationView(dataModule, session_, client_), Placement::BoxOverOverview);
+                 sPanel5 = new RegistrationView(dataModule, session_, client_), Placement::BoxOverOverview,
+                 &TForm1::N7Click);
     N8 = addView(N3->menu(), "N8", QStringLiteral("&Оценка проекта"),
-                 sPanel6 = new TutorAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
+                 sPanel6 = new TutorAssessmentView(dataModule, session_, client_), Placement::CoversOverview,
+                 &TForm1::N8Click, &TForm1::sDBGrid4TitleClick);
     N9 = addView(N5->menu(), "N9", QStringLiteral("&Оценка проекта"),
-                 sPanel7 = new ExpertAssessmentView(dataModule, session_, client_), Placement::CoversOverview);
+                 sPanel7 = new ExpertAssessmentView(dataModule, session_, client_), Placement::CoversOverview,
+                 &TForm1::N9Click, &TForm1::sDBGrid5TitleClick);
     thirdExpertise = addView(N5->menu(), "ThirdExpertise", QStringLiteral("&Третья экспертиза"),
                              thirdAssessmentView = new ThirdAssessmentView(dataModule, session_, client_),
                              Placement::CoversOverview);
     N2 = addView(C1->menu(), "N2", QStringLiteral("&Пользователи"),
-                 sPanel1 = new UsersView(dataModule, session_, client_), Placement::CoversOverview);
-    N4 = addView(C1->menu(), "N4", QStringLiteral("&Ученики"),
-                 sPanel4 = new StudentsView(dataModule, session_, client_), Placement::CoversOverview);
+                 sPanel1 = new UsersView(dataModule, session_, client_), Placement::CoversOverview, &TForm1::N2Click,
+                 &TForm1::sDBGrid1TitleClick);
+    N4 =
+        addView(C1->menu(), "N4", QStringLiteral("&Ученики"), sPanel4 = new StudentsView(dataModule, session_, client_),
+                Placement::CoversOverview, &TForm1::N4Click, &TForm1::sDBGrid2TitleClick);
 
     // The window never gets smaller than the largest of the views needs.
     QSize least;
@@ -190,7 +195,7 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
 }
 
 QAction* TForm1::addView(QMenu* menu, const char* commandName, const QString& title, WorkView* view,
-                         Placement placement) {
+                         Placement placement, void (TForm1::*show)(), void (TForm1::*sortBy)(const QString&)) {
     int viewsInMenu = 0;
     for (const ViewRow& row : views_)
         viewsInMenu += menu->actions().contains(row.command) ? 1 : 0;
@@ -198,11 +203,19 @@ QAction* TForm1::addView(QMenu* menu, const char* commandName, const QString& ti
     command->setObjectName(QString::fromLatin1(commandName));
     menu->insertAction(menu->actions().value(viewsInMenu), command);
     views_.push_back({view, command, placement, menu->menuAction()->objectName()});
-    connect(command, &QAction::triggered, this, [this, view] { showView(rowOf(view)); });
+    if (show)
+        connect(command, &QAction::triggered, this, show);
+    else
+        connect(command, &QAction::triggered, this, [this, view] { showView(rowOf(view)); });
     connect(view, &WorkView::signedInUserGone, this, &TForm1::signedInUserGone);
     view->installEventFilter(this);
-    if (DbGrid* grid = view->titleSortedGrid())
-        connect(grid, &DbGrid::titleClicked, this, [this, grid](const QString& field) { sortByTitle(grid, field); });
+    if (DbGrid* grid = view->titleSortedGrid()) {
+        if (sortBy)
+            connect(grid, &DbGrid::titleClicked, this, sortBy);
+        else
+            connect(grid, &DbGrid::titleClicked, this,
+                    [this, grid](const QString& field) { sortByTitle(grid, field); });
+    }
     return command;
 }
 

@@ -131,8 +131,11 @@ private:
         QString menu; // the objectName of the role menu that holds the command
     };
 
-    // Adds a view to the table, with its command as the next view item of `menu`.
-    QAction* addView(QMenu* menu, const char* commandName, const QString& title, WorkView* view, Placement placement);
+    // Adds a view to the table, with its command as the next view item of `menu`. The command runs
+    // `show` and a click on a title of the view's grid runs `sortBy`, the window's named handlers;
+    // a view without them is shown and sorted by the table's own.
+    QAction* addView(QMenu* menu, const char* commandName, const QString& title, WorkView* view, Placement placement,
+                     void (TForm1::*show)() = nullptr, void (TForm1::*sortBy)(const QString&) = nullptr);
     const ViewRow& rowOf(const WorkView* view) const;
     void showView(const ViewRow& row);
     // Puts a view where its placement says, for the window's present size.
