@@ -5,6 +5,7 @@
 #include "ObservedEngine.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
+#include "TutorAtWork.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
@@ -30,21 +31,8 @@ const QDate today(2026, 3, 15);
 const QString registered = QStringLiteral("Проект успешно зарегистрирован.");
 
 // A tutor signed in with the registration box open; one student and the standard references.
-struct Fixture {
-    TestDatabase db{TestDatabase::Content::Reference};
-    qint64 tutor = db.addUser("Смирнова Анна Петровна", "t1", true);
-    qint64 otherTutor = db.addUser("Кузнецов Олег Иванович", "t2", true);
-    qint64 student = db.addStudent("Петров Пётр");
-    Program program;
-    RegistrationView* view = nullptr;
-
-    bool open() {
-        if (startAndSignIn(program, "Смирнова Анна Петровна", "t1") != Program::Outcome::SignedIn)
-            return false;
-        program.Form1->N7->trigger();
-        view = program.Form1->findChild<RegistrationView*>("sPanel5");
-        return view && view->isVisible();
-    }
+struct Fixture : TutorAtWork<RegistrationView> {
+    bool open() { return openView(&TForm1::N7, "sPanel5"); }
     QList<DbLookupComboBox*> lists() const {
         return {view->sDBLookupComboBox1, view->sDBLookupComboBox2, view->sDBLookupComboBox3, view->sDBLookupComboBox4};
     }

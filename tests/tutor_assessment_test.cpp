@@ -3,6 +3,7 @@
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
+#include "TutorAtWork.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "assessment/MarkTally.h"
@@ -58,21 +59,8 @@ const QString storedDone = QStringLiteral("Оценка сохранена.\nВ�
 const QStringList tabCaptions{"Сформированность познавательных УУД", "Сформированность коммуникативных УУД",
                               "Сформированность регулятивных УУД", "Защита темы проекта (проектной идеи)"};
 
-struct Fixture {
-    TestDatabase db{TestDatabase::Content::Reference};
-    qint64 tutor = db.addUser("Смирнова Анна Петровна", "t1", true);
-    qint64 otherTutor = db.addUser("Кузнецов Олег Иванович", "t2", true);
-    qint64 student = db.addStudent("Петров Пётр");
-    Program program;
-    TutorAssessmentView* view = nullptr;
-
-    bool open() {
-        if (startAndSignIn(program, "Смирнова Анна Петровна", "t1") != Program::Outcome::SignedIn)
-            return false;
-        program.Form1->N8->trigger();
-        view = program.Form1->findChild<TutorAssessmentView*>("sPanel6");
-        return view && view->isVisible();
-    }
+struct Fixture : TutorAtWork<TutorAssessmentView> {
+    bool open() { return openView(&TForm1::N8, "sPanel6"); }
     QComboBox* combo(const QString& name) const { return view->findChild<QComboBox*>(name); }
     void chooseAll(int item) {
         for (const Mark& mark : allMarks())
