@@ -1,6 +1,7 @@
 // The report's export: staging the rows as the grid shows them, the workbook read back, the
 // file names, and what the user is told when saving or opening fails.
 #include "GuiDriver.h"
+#include "ReportWindowTest.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "XlsxReader.h"
@@ -144,35 +145,19 @@ struct StoredMarks {
 
 } // namespace
 
-class ExportTest : public QObject {
+class ExportTest : public ReportWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<QTemporaryDir> out_;
     RecordingHandOver* handOver_ = nullptr;
     QHash<QString, StoredMarks> stored_; // by topic, for the projects of the first year
 
-    TForm4* form() const { return program_->Form4(); }
-    Dataset* report() const { return program_->DataModule3->ADOQuery14; }
-
-    // The window opened as the menu command prepares it, shown without a modal loop, with
-    // exports going to a fresh folder.
+    // The window opened as the menu command prepares it, with exports going to a fresh folder.
     void openReport(bool opens = true) {
-        out_ = std::make_unique<QTemporaryDir>();
-        auto handOver = std::make_unique<RecordingHandOver>(out_->path(), opens);
+        auto handOver = std::make_unique<RecordingHandOver>(freshOutFolder(), opens);
         handOver_ = handOver.get();
         form()->setSpreadsheetHandOver(std::move(handOver));
-        form()->prepareReport();
-        form()->show();
+        showPrepared();
     }
-
-    void chooseYear(const QString& year) {
-        DbLookupComboBox* years = form()->sDBLookupComboBox1;
-        years->chooseRow(years->findText(year));
-    }
-
-    QStringList savedFiles() const { return QDir(out_->path()).entryList(QDir::Files | QDir::Hidden); }
 
 private Q_SLOTS:
     void initTestCase() {

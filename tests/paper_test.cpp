@@ -1,6 +1,7 @@
 // The report's paper: its pages as PDF and in a print preview, a project's protocol, the
 // protocols of every row shown made on a worker thread, read back with pdftotext.
 #include "GuiDriver.h"
+#include "ReportWindowTest.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "app/Program.h"
@@ -86,30 +87,17 @@ void renderFirstPage(const QString& pdf, const QString& name) {
 
 } // namespace
 
-class PaperTest : public QObject {
+class PaperTest : public ReportWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<QTemporaryDir> out_;
     RecordingHandOver* handOver_ = nullptr;
 
-    TForm4* form() const { return program_->Form4(); }
-    Dataset* report() const { return program_->DataModule3->ADOQuery14; }
-
     void openReport() {
-        out_ = std::make_unique<QTemporaryDir>();
-        auto handOver = std::make_unique<RecordingHandOver>(out_->path());
+        auto handOver = std::make_unique<RecordingHandOver>(freshOutFolder());
         handOver_ = handOver.get();
         form()->paper().setHandOver(std::move(handOver));
-        form()->prepareReport();
-        form()->show();
+        showPrepared();
     }
-    void chooseYear(const QString& year) {
-        DbLookupComboBox* years = form()->sDBLookupComboBox1;
-        years->chooseRow(years->findText(year));
-    }
-    QStringList savedFiles() const { return QDir(out_->path()).entryList(QDir::Files | QDir::Hidden); }
 
 private Q_SLOTS:
     void initTestCase() {
