@@ -1,5 +1,6 @@
 // The main window: view switching, the registration box, the close question, the menu entries,
 // title-click sorting and the About window.
+#include "EveryViewOpen.h"
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
@@ -32,25 +33,7 @@ using namespace GuiDriver;
 
 namespace {
 
-// A database with one user of every role and one project, so every view can open.
-struct Fixture {
-    TestDatabase db;
-    Program program;
-    TForm1* form = nullptr;
-
-    Fixture() {
-        const qint64 user = db.addUser("Все Роли", "1", true, true, true, true);
-        db.addUser("Борисов Борис", "1", true);
-        db.addYear("2026/2027");
-        db.addSubject("Физика");
-        db.addDirection("Инженерное");
-        db.addProject("Проект А", db.addStudent("Яковлев Яков"), user);
-        startAndSignIn(program, "Все Роли", "1");
-        form = program.Form1.get();
-    }
-
-    QAction* command(const QString& name) const { return form->findChild<QAction*>(name); }
-};
+using Fixture = EveryViewOpen;
 
 QString visibleViewName(TForm1* form) {
     WorkView* view = form->visibleView();

@@ -2,6 +2,7 @@
 // available area with every button of every view in sight, may be maximised and restored, grows
 // with the screen, and is kept per user. The screen is a virtual one of the size in
 // OCENKI_FIT_SCREEN ("1366x768"); QT_SCALE_FACTOR scales it as a high-density screen would.
+#include "EveryViewOpen.h"
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
@@ -37,23 +38,8 @@ QSize screenUnderTest() {
     return {sides.value(0).toInt(), sides.value(1).toInt()};
 }
 
-// A database with one user of every role and a project, so every view opens, and a second user.
-struct Fixture {
-    TestDatabase db;
-    Program program;
-    TForm1* form = nullptr;
-
-    Fixture() {
-        const qint64 user = db.addUser("Все Роли", "1", true, true, true, true);
-        db.addUser("Борисов Борис", "1", true, false, true, true);
-        db.addYear("2026/2027");
-        db.addSubject("Физика");
-        db.addDirection("Инженерное");
-        db.addProject("Проект А", db.addStudent("Яковлев Яков"), user);
-        startAndSignIn(program, "Все Роли", "1");
-        form = program.Form1.get();
-    }
-    QAction* command(const QString& name) const { return form->findChild<QAction*>(name); }
+struct Fixture : EveryViewOpen {
+    Fixture() : EveryViewOpen(true) {}
 };
 
 QRect globalRect(const QWidget* widget) {
