@@ -2,6 +2,7 @@
 // either set is stored, and two copies of the program assessing one project at once.
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
+#include "ProgramCopy.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
@@ -48,16 +49,7 @@ QStringList listed(ExpertAssessmentView* view) {
     return topics;
 }
 
-// Another copy of the program: its own connection to the same file, data module and view.
-struct OtherCopy {
-    Session state;
-    TDataModule3 dataModule{openProgramDatabase()};
-    ExpertAssessmentView view{dataModule, state, nullptr};
-    explicit OtherCopy(qint64 user) {
-        state.id_t = static_cast<qint32>(user);
-        state.f = true;
-    }
-};
+using OtherCopy = ProgramCopy<ExpertAssessmentView>;
 
 struct Fixture {
     TestDatabase db{TestDatabase::Content::Reference};

@@ -2,6 +2,7 @@
 // once when two copies store at the same moment, and where they show (report, workbook, agreement).
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
+#include "ProgramCopy.h"
 #include "TestDatabase.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
@@ -55,14 +56,8 @@ void chooseAll(ThirdAssessmentView* view, int mark) {
 }
 
 // A copy of the program of one expert: its own connection, data module and third-expert view.
-struct Copy {
-    Session state;
-    TDataModule3 dataModule{openProgramDatabase()};
-    ThirdAssessmentView view{dataModule, state, nullptr};
-    explicit Copy(qint64 user) {
-        state.id_t = static_cast<qint32>(user);
-        state.f = true;
-    }
+struct Copy : ProgramCopy<ThirdAssessmentView> {
+    using ProgramCopy::ProgramCopy;
     QStringList open() {
         view.prepare();
         return listed(&view);
