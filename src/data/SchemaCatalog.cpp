@@ -28,6 +28,24 @@ QString columnLine(const QString& table, const QString& name, const QString& typ
     return line;
 }
 
+// The columns of an engine's list of references that hold where each starts and ends.
+struct ReferenceColumns {
+    const char* from;
+    const char* toTable;
+    const char* toColumn;
+};
+
+// A line for each reference of `table`, "reference proekt.id_uch -> uch.id", sorted.
+QStringList referenceLines(const QString& table, const ResultTable& references, const ReferenceColumns& columns) {
+    QStringList lines;
+    for (int r = 0; r < references.rowCount; ++r)
+        lines << QStringLiteral("reference %1.%2 -> %3.%4")
+                     .arg(table, cell(references, r, columns.from), cell(references, r, columns.toTable),
+                          cell(references, r, columns.toColumn));
+    lines.sort();
+    return lines;
+}
+
 // The names of the rules the database keeps (StoredRules), as SQL text: 'a', 'b', …
 QString ruleNames() {
     QStringList names;
@@ -62,13 +80,7 @@ QStringList describeFile(Engine& engine) {
                                 cell(columns, c, "notnull") == QLatin1String("1"), cell(columns, c, "dflt_value"));
         }
         const ResultTable references = engine.select(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(table), {});
-        QStringList referenceLines;
-        for (int r = 0; r < references.rowCount; ++r)
-            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
-                                  .arg(table, cell(references, r, "from"), cell(references, r, "table"),
-                                       cell(references, r, "to"));
-        referenceLines.sort();
-        lines << referenceLines;
+        lines << referenceLines(table, references, {"from", "table", "to"});
         lines << QStringLiteral("checks %1 %2").arg(table).arg(sql.count(checkClause));
     }
     const ResultTable indexes = engine.select(
@@ -124,13 +136,7 @@ QStringList describeServer(Engine& engine) {
             "JOIN pg_attribute ra ON ra.attrelid = k.confrelid AND ra.attnum = k.confkey[1] "
             "WHERE k.conrelid = (:t)::regclass AND k.contype = 'f' ORDER BY k.oid",
             of);
-        QStringList referenceLines;
-        for (int r = 0; r < references.rowCount; ++r)
-            referenceLines << QStringLiteral("reference %1.%2 -> %3.%4")
-                                  .arg(table, cell(references, r, "from_column"), cell(references, r, "to_table"),
-                                       cell(references, r, "to_column"));
-        referenceLines.sort();
-        lines << referenceLines;
+        lines << referenceLines(table, references, {"from_column", "to_table", "to_column"});
         const ResultTable checks = engine.select("SELECT count(*) AS n FROM pg_constraint WHERE conrelid = "
                                                  "(:t)::regclass AND contype = 'c' AND conname NOT IN (" +
                                                      ruleNames() + ")",
