@@ -62,13 +62,18 @@ QString TDataModule3::reportSql(int schemaVersion) {
     for (const QString& column : Criteria::tutorColumns())
         tutorMarks << "proekt." + column;
     inner << "(" + tutorMarks.join("+") + ") AS ii";
-    inner << "(select fio from spr where id=proekt.id_e1) AS \"Выражение1\"";
-    inner << "(select fio from spr where id=proekt.id_e2) AS \"Выражение2\"";
+    // The experts' names by joins: a sub-select per row and name is what a server's planner may
+    // run a million times, and what its JIT compiles at length.
+    inner << "e1.fio AS \"Выражение1\"";
+    inner << "e2.fio AS \"Выражение2\"";
     for (const QString& column : thirdColumns)
         inner << (third ? QStringLiteral("proekt.%1 AS %1").arg(column)
                         : QStringLiteral("%1 AS %2").arg(column == "oc_e3" ? "0" : "CAST(NULL AS INTEGER)", column));
-    inner << (third ? QStringLiteral("(select fio from spr where id=proekt.id_e3) AS \"Выражение3\"")
+    inner << (third ? QStringLiteral("e3.fio AS \"Выражение3\"")
                     : QStringLiteral("CAST(NULL AS TEXT) AS \"Выражение3\""));
+    const QString expertsJoin =
+        QStringLiteral("LEFT JOIN spr AS e1 ON e1.id = proekt.id_e1 LEFT JOIN spr AS e2 ON e2.id = proekt.id_e2") +
+        (third ? QStringLiteral(" LEFT JOIN spr AS e3 ON e3.id = proekt.id_e3") : QString());
     inner << QStringLiteral("CASE WHEN %1%2 THEN 1 ELSE 0 END AS divergent")
                  .arg(third ? QStringLiteral("proekt.oc_e3=1 OR ") : QString(),
                       DivergenceRule::sqlCondition(schemaVersion));
@@ -94,7 +99,7 @@ QString TDataModule3::reportSql(int schemaVersion) {
     // Every nested select is named: the server requires it of a select in FROM.
     return "SELECT " + outer.join(", ") +
            "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-           inner.join(", ") + "\n" + projectJoin + ") AS marks) AS sums) AS totals";
+           inner.join(", ") + "\n" + projectJoin + "\n" + expertsJoin + ") AS marks) AS sums) AS totals";
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
