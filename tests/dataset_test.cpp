@@ -479,7 +479,7 @@ private Q_SLOTS:
         }
         const qint64 key = insert("Андреев Андрей");
         const bool added = students.addInsertedRow(key);
-        QCOMPARE(added, alone && !db.onServer()); // a server's mark moves with every commit, its own too
+        QCOMPARE(added, alone);
         if (!added)
             students.requery();
         QStringList expected{"Андреев Андрей", "Борисов Борис"};
@@ -489,8 +489,7 @@ private Q_SLOTS:
             expected.insert(2, "Ёлкина Алёна");
         QCOMPARE(visible(students, "fio"), expected);
         QCOMPARE(students.currentRow(), 0);
-        if (!db.onServer())
-            QVERIFY(students.isUnchangedSinceRead()); // the rows show the database as it stands
+        QVERIFY(students.isUnchangedSinceRead()); // the rows show the database as it stands
     }
 
     void textsOf255CharactersReadBackWhole() {

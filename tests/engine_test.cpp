@@ -303,6 +303,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, openProgramDatabase());
     }
 
+    // A connection's change mark moves when another client commits a change to this database, and
+    // only then: neither reads, nor writes elsewhere (on a server, other sessions' transactions move
+    // its snapshot all the time), nor a change rolled back move it; its own writes count apart.
+    void changeMarkMovesOnlyWithAnotherClientsChange_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("a read") << "BEGIN; SELECT count(*) FROM uch; COMMIT;" << false;
+        QTest::newRow("a write elsewhere")
+            << "CREATE TEMP TABLE scratch (a integer); INSERT INTO scratch VALUES (1);" << false;
+        QTest::newRow("a change rolled back")
+            << "BEGIN; INSERT INTO uch (fio) VALUES ('Отменённый'); ROLLBACK;" << false;
+        QTest::newRow("a change") << "INSERT INTO uch (fio) VALUES ('Новый');" << true;
+        QTest::newRow("a change of a reference") << "UPDATE god SET god = god;" << true;
+    }
+    void changeMarkMovesOnlyWithAnotherClientsChange() {
+        QFETCH(QString, script);
+        QFETCH(bool, moves);
+        TestDatabase db(TestDatabase::Content::Reference);
+        auto own = openProgramDatabase();
+        auto other = openProgramDatabase();
+        const ChangeMark before = own->changeMark();
+        QVERIFY(before.isValid());
+        other->executeScript(script);
+        const ChangeMark after = own->changeMark();
+        QCOMPARE(after != before, moves);
+        own->execute("INSERT INTO uch (fio) VALUES ('Свой')", {});
+        const ChangeMark afterOwn = own->changeMark();
+        QCOMPARE(afterOwn.others, after.others);
+        QCOMPARE(afterOwn.own, after.own + 1);
+    }
+
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
         auto other = openProgramDatabase();

@@ -69,6 +69,8 @@ set(data_sources
     RussianPlural.h
     SchemaCatalog.cpp
     SchemaCatalog.h
+    ServerChangeCounter.cpp
+    ServerChangeCounter.h
     Session.h
     SettingsTable.cpp
     SettingsTable.h

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "PlainPasswords.h"
 #include "PostgresDialect.h"
+#include "ServerChangeCounter.h"
 #include "StoredRules.h"
 #include "TableTitles.h"
 #include "Transaction.h"
@@ -91,6 +92,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
     QString sql = inDialect(resourceText(QStringLiteral("schema-%1.sql").arg(to)), dialect);
     if (to == StoredRules::sinceVersion)
         sql += StoredRules::makeScript(dialect);
+    if (to == ServerChangeCounter::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
+        sql += ServerChangeCounter::makeScript();
     return sql;
 }
 

@@ -1,6 +1,7 @@
 #include "PostgresEngine.h"
 
 #include "DbError.h"
+#include "ServerChangeCounter.h"
 #include "StoredRules.h"
 
 #include <QDate>
@@ -466,7 +467,16 @@ void PostgresEngine::interrupt() {
 }
 
 ChangeMark PostgresEngine::changeMark() {
-    const Result result = run(QStringLiteral("SELECT CAST(pg_current_snapshot() AS text)"), {});
+    // The database's own counter where it has one; before that, the server's snapshot, which moves
+    // with every transaction of the whole server, so that nothing read is kept on a busy one.
+    if (hasChangeCounter_ == Presence::Unknown) {
+        const Result present = run(ServerChangeCounter::presenceSql(), {});
+        hasChangeCounter_ = *PQgetvalue(present.get(), 0, 0) == 't' ? Presence::Yes : Presence::No;
+    }
+    const Result result =
+        run(hasChangeCounter_ == Presence::Yes ? ServerChangeCounter::countSql()
+                                               : QStringLiteral("SELECT CAST(pg_current_snapshot() AS text)"),
+            {});
     return {QByteArray(PQgetvalue(result.get(), 0, 0)), ownWrites()};
 }
 

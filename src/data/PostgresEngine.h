@@ -59,6 +59,10 @@ public:
     static QString describe(const QString& conninfo);
 
 private:
+    // Whether the database keeps its own change counter; asked at the first change mark.
+    enum class Presence { Unknown, Yes, No };
+    Presence hasChangeCounter_ = Presence::Unknown;
+
     struct ResultDeleter {
         void operator()(pg_result* result) const;
     };

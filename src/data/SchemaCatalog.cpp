@@ -112,7 +112,8 @@ QStringList describeServer(Engine& engine) {
     QStringList rules;
     const ResultTable tables =
         engine.select("SELECT c.relname AS name FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-                      "AND c.relkind = 'r' AND c.relname <> 'schema_version' ORDER BY c.relname COLLATE \"C\"",
+                      "AND c.relkind = 'r' AND c.relname NOT IN ('schema_version', 'change_counter') ORDER BY "
+                      "c.relname COLLATE \"C\"",
                       {});
     for (int t = 0; t < tables.rowCount; ++t) {
         const QString table = cell(tables, t, "name");

@@ -58,8 +58,11 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
-    if (version < 5)
+    if (version < 5) {
         script += QStringLiteral("DROP TABLE journal;\n");
+        if (dialect == Engine::Dialect::PostgreSQL)
+            script += QStringLiteral("DROP FUNCTION count_change() CASCADE; DROP TABLE change_counter;\n");
+    }
     if (version < StoredRules::sinceVersion)
         script += StoredRules::dropScript(dialect);
     if (version < 3) {
