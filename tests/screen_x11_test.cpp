@@ -146,12 +146,18 @@ QStringList cutTexts(QWidget* window) {
         if (!tabs->isVisible())
             continue;
         for (int i = 0; i < tabs->count(); ++i) {
-            const int needed = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i));
-            if (needed > tabs->tabRect(i).width() - 8)
-                cut << QStringLiteral("%1 tab «%2»: %3 px in %4")
+            // A caption may stand on two lines; each must fit, and the lines together.
+            const QSize needed = tabs->fontMetrics().size(0, tabs->tabText(i));
+            const QRect rect = tabs->tabRect(i);
+            if (needed.width() > rect.width() - 8 || needed.height() > rect.height())
+                cut << QStringLiteral("%1 tab «%2»: %3x%4 px in %5x%6")
                            .arg(where(tabs), tabs->tabText(i))
-                           .arg(needed)
-                           .arg(tabs->tabRect(i).width());
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(rect.width())
+                           .arg(rect.height());
+            if (!tabs->rect().contains(rect) && !tabs->usesScrollButtons())
+                cut << QStringLiteral("%1 tab «%2» lies beyond its bar").arg(where(tabs), tabs->tabText(i));
         }
     }
     for (QTableView* table : window->findChildren<QTableView*>()) {

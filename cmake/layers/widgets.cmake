@@ -43,6 +43,8 @@ set(widgets_sources
     SearchBox.h
     SystemTitle.cpp
     SystemTitle.h
+    TabCaptions.cpp
+    TabCaptions.h
     Theme.cpp
     Theme.h
     ViewParts.cpp

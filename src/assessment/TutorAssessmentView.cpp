@@ -12,6 +12,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
+#include "widgets/TabCaptions.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewParts.h"
 
@@ -45,7 +46,8 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, const Session
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
     sPageControl1->setAccessibleName(QStringLiteral("Группы критериев"));
-    // The four long captions share one row of tabs across the view; a narrower window scrolls them.
+    // The four long captions share one row of tabs across the view; in a narrower window each takes
+    // two lines, and only where even that does not fit do they scroll.
     sPageControl1->setUsesScrollButtons(true);
     sPageControl1->tabBar()->setFont(Theme::font(12));
     auto* tabsRow = new QHBoxLayout;
@@ -67,6 +69,7 @@ TutorAssessmentView::TutorAssessmentView(TDataModule3& dataModule, const Session
         pageLayout->addWidget(area, 1);
         sPageControl1->addTab(page, group.caption);
     }
+    new TabCaptions(sPageControl1);
 
     // Under the tabs, whichever is shown: the tally at the left, the buttons at the right.
     tally = new MarkTally(marks_, this);
