@@ -292,7 +292,8 @@ private Q_SLOTS:
         TestDatabase db;
         db.setSchemaVersion(1);
         db.addStudent("Ученик");
-        auto engine = openProgramDatabase();
+        QCOMPARE(DatabaseFile::versionOf(*openProgramDatabase()), 1); // the program opens it
+        auto engine = openDatabase(db.location());                    // the admin tool upgrades it, as the owner
         QCOMPARE(DatabaseFile::versionOf(*engine), 1);
         QCOMPARE(DatabaseFile::upgrade(*engine), 1);
         QCOMPARE(DatabaseFile::versionOf(*engine), DatabaseFile::schemaVersion);

@@ -288,7 +288,7 @@ private Q_SLOTS:
             {{"p1", "Новый"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
         QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
 
-        QCOMPARE(observed.selects(overview->sql()) - wholeReads, readWhole || db.onServer() ? 1 : 0);
+        QCOMPARE(observed.selects(overview->sql()) - wholeReads, readWhole ? 1 : 0);
         compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
                          overview->columnIndex("uch.fio"), !db.onServer());
         // The next registration, nothing else having changed, reads its project alone again.
@@ -296,7 +296,7 @@ private Q_SLOTS:
         module.ADOQuery7->exec(
             {{"p1", "Ещё один"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
         QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
-        QCOMPARE(observed.selects(overview->sql()) - afterFirst, db.onServer() ? 1 : 0);
+        QCOMPARE(observed.selects(overview->sql()) - afterFirst, 0);
         compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
                          overview->columnIndex("uch.fio"), !db.onServer());
     }

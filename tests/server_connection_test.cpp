@@ -36,9 +36,10 @@ void breakConnections(TestDatabase& db, const QString& fault) {
         return;
     }
     // Waits until each has ended, as a restart does.
-    db.connect()->select("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
-                         "WHERE datname = current_database() AND pid <> pg_backend_pid()",
-                         {});
+    openDatabase(db.location())
+        ->select("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                 "WHERE datname = current_database() AND pid <> pg_backend_pid()",
+                 {});
 }
 
 // Read on a connection of its own: the test's usual one broke with the others.

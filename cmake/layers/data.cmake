@@ -4,6 +4,8 @@ set(data_sources
     BackgroundOpen.h
     CachedRussianOrder.cpp
     CachedRussianOrder.h
+    ClientRole.cpp
+    ClientRole.h
     Clock.cpp
     Clock.h
     ColumnStore.cpp
@@ -71,6 +73,8 @@ set(data_sources
     SchemaCatalog.h
     ServerChangeCounter.cpp
     ServerChangeCounter.h
+    ServerOwnerFunctions.cpp
+    ServerOwnerFunctions.h
     Session.h
     SettingsTable.cpp
     SettingsTable.h

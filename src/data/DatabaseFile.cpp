@@ -5,6 +5,7 @@
 #include "PlainPasswords.h"
 #include "PostgresDialect.h"
 #include "ServerChangeCounter.h"
+#include "ServerOwnerFunctions.h"
 #include "StoredRules.h"
 #include "TableTitles.h"
 #include "Transaction.h"
@@ -94,6 +95,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
         sql += StoredRules::makeScript(dialect);
     if (to == ServerChangeCounter::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
         sql += ServerChangeCounter::makeScript();
+    if (to == ServerOwnerFunctions::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
+        sql += ServerOwnerFunctions::makeScript();
     return sql;
 }
 

@@ -1,6 +1,8 @@
 #include "PlainPasswords.h"
 
+#include "DatabaseFile.h"
 #include "PasswordHash.h"
+#include "ServerOwnerFunctions.h"
 
 namespace PlainPasswords {
 
@@ -13,6 +15,10 @@ ResultTable passwords(Engine& engine) {
 } // namespace
 
 int count(Engine& engine) {
+    // A server counts them itself: the program's own role may not read the passwords.
+    if (engine.dialect() == Engine::Dialect::PostgreSQL &&
+        DatabaseFile::versionOf(engine) >= ServerOwnerFunctions::sinceVersion)
+        return static_cast<int>(engine.select(ServerOwnerFunctions::plainPasswordCountSql(), {}).columns[0].integer(0));
     const ResultTable table = passwords(engine);
     int plain = 0;
     for (int row = 0; row < table.rowCount; ++row)

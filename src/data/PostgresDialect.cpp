@@ -76,19 +76,23 @@ Statement statement(const QString& sql) {
             ++i;
         }
     }
-    // An INSERT that names no key column leaves the key to the server: it returns the new row.
-    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+[\\w\"]+\\s*\\(([^)]*)\\)"),
+    // An INSERT into a table with a key that names no key column leaves the key to the server: it
+    // returns the new row's key (the key alone: the program's own role may not read every column).
+    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+\"?(\\w+)\"?\\s*\\(([^)]*)\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QStringList keylessTables{QStringLiteral("nastr"), QStringLiteral("schema_version"),
+                                           QStringLiteral("change_counter")};
     static const QRegularExpression key(QStringLiteral("(^|[\\s,\"])id([\\s,\"]|$)"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression returning(QStringLiteral("\\breturning\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch inserted = insert.match(out);
-    if (inserted.hasMatch() && !key.match(inserted.captured(1)).hasMatch() && !returning.match(out).hasMatch()) {
+    if (inserted.hasMatch() && !keylessTables.contains(inserted.captured(1).toLower()) &&
+        !key.match(inserted.captured(2)).hasMatch() && !returning.match(out).hasMatch()) {
         result.insert = true;
         while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char(';')))
             out.chop(1);
-        out += QLatin1String(" RETURNING *");
+        out += QLatin1String(" RETURNING id");
     }
     result.sql = out.toUtf8();
     return result;

@@ -12,11 +12,12 @@ namespace PostgresDialect {
 struct Statement {
     QByteArray sql;      // UTF-8, parameters as $1, $2, …
     QStringList params;  // the name of $1, $2, … (a name used twice keeps one number)
-    bool insert = false; // an INSERT that leaves the key to the server: it returns the new row
+    bool insert = false; // an INSERT that leaves the key to the server: it returns the new key
 };
 
 // Named parameters ":p1" become "$1"; names in square brackets ("proekt.[oc_e1]") become quoted
-// names; an INSERT that names no column "id" gets "RETURNING *", so that the new key can be read.
+// names; an INSERT into a keyed table that names no column "id" gets "RETURNING id", so that the new
+// key can be read.
 // Texts in quotes and comments are left as they are.
 Statement statement(const QString& sql);
 

@@ -17,7 +17,8 @@ QString ownChanges() {
 QString makeScript() {
     QString script = QStringLiteral("CREATE TABLE change_counter (n bigint NOT NULL);\n"
                                     "INSERT INTO change_counter VALUES (0);\n"
-                                    "CREATE FUNCTION count_change() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                                    "CREATE FUNCTION count_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER\n"
+                                    "    SET search_path FROM CURRENT AS $$\n"
                                     "BEGIN\n"
                                     "    UPDATE change_counter SET n = n + 1;\n"
                                     "    PERFORM set_config('ocenki.own_changes', CAST(%1 + 1 AS text), false);\n"

@@ -6,7 +6,8 @@
 // writing a table of the schema counts up. A connection compares it to tell whether anything
 // changed since it last read, so a busy server whose other databases and read-only sessions keep
 // moving still lets a client keep the rows it has. Counted before the statement touches a row, so
-// that two writers queue at their first write and never wait for each other's rows in turn.
+// that two writers queue at their first write and never wait for each other's rows in turn. The
+// trigger writes with the owner's rights: the program's own role may read the count, not set it.
 namespace ServerChangeCounter {
 
 // The schema version that brought the counter.

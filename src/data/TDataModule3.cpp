@@ -168,7 +168,8 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     // The select of the current schema; schemaVersion() puts that of an earlier one in its place. The
     // version is not read here: the connection may still be being made.
     ADOQuery14 = select("ADOQuery14", reportSql(DatabaseFile::schemaVersion));
-    ADOQuery15 = select("ADOQuery15", "select * from spr where pr_t=1 order by fio COLLATE RU");
+    ADOQuery15 =
+        select("ADOQuery15", "select " + UsersTable::visibleColumns + " from spr where pr_t=1 order by fio COLLATE RU");
     ADOQuery16 = select("ADOQuery16", "select * from napr order by nam COLLATE RU");
     ADOQuery17 = select("ADOQuery17", "select * from disc order by nam COLLATE RU");
     ADOQuery18 = statement("ADOQuery18", "INSERT INTO uch (fio,god_r) VALUES (:p1,:p2)", textWrite);

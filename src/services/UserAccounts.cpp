@@ -2,9 +2,11 @@
 
 #include "Refusal.h"
 
+#include "data/DatabaseFile.h"
 #include "data/DbError.h"
 #include "data/InputRules.h"
 #include "data/PasswordHash.h"
+#include "data/ServerOwnerFunctions.h"
 #include "data/Statement.h"
 #include "data/UsersTable.h"
 
@@ -43,7 +45,13 @@ SignIn signIn(Engine& engine, qint64 id, const QString& typed) {
     if (user.rowCount == 0)
         return outcome;
     bool matches = false;
-    if (engine.dialect() == Engine::Dialect::PostgreSQL) {
+    if (engine.dialect() == Engine::Dialect::PostgreSQL &&
+        DatabaseFile::versionOf(engine) >= ServerOwnerFunctions::sinceVersion) {
+        // The owner's function compares the typed password with the hash, which the program's own
+        // role may not read.
+        const ResultTable result = engine.select(ServerOwnerFunctions::passwordCheckSql(), {{"p1", id}, {"p2", typed}});
+        matches = result.rowCount == 1 && result.columns[0].value(0).toInt() == 1;
+    } else if (engine.dialect() == Engine::Dialect::PostgreSQL) {
         // The server hashes the typed password with the stored hash's salt (pgcrypto's crypt()); a
         // password of a database not yet upgraded is compared as it stands.
         const auto one = [&](const QString& test) {

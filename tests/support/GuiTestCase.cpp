@@ -17,5 +17,6 @@ void GuiTestCase::init() {
 
 void GuiTestCase::cleanup() {
     QCOMPARE(MessageBox::unansweredQuestions(), 0);
-    QVERIFY(MessageBox::takeShown().isEmpty());
+    const auto shown = MessageBox::takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.isEmpty() ? QString() : shown.first().text));
 }

@@ -2,6 +2,7 @@
 
 #include "TestServer.h"
 #include "app/DatabaseSettings.h"
+#include "data/ClientRole.h"
 #include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
 #include "data/PasswordHash.h"
@@ -17,14 +18,21 @@ TestDatabase::TestDatabase(Content content) : previousDir_(QDir::currentPath()) 
     if (TestServer::requested()) {
         serverDatabase_ = TestServer::createDatabase();
         location_ = DatabaseLocation::server(TestServer::conninfo(serverDatabase_));
+        // The program signs in to the server as an administrator would set it up: with a role of its
+        // own, granted what the program needs by the admin tool's code, never as the owner.
+        TestServer::ensureRole(clientRole, clientPassword);
+        programLocation_ = DatabaseLocation::server(
+            location_.conninfo + QStringLiteral(" user=%1 password=%2").arg(clientRole, clientPassword));
         QFile ini(QDir(dir_.path()).filePath(QStringLiteral("ocenki.ini")));
         if (ini.open(QIODevice::WriteOnly))
-            ini.write("[database]\nserver=" + location_.conninfo.toUtf8() + "\n");
+            ini.write("[database]\nserver=" + programLocation_.conninfo.toUtf8() + "\n");
     } else {
-        location_ = DatabaseLocation::file(dir_.path());
+        location_ = programLocation_ = DatabaseLocation::file(dir_.path());
     }
     engine_ = content == Content::SchemaOnly ? DatabaseCreator::createEmpty(location_)
                                              : DatabaseCreator::create(location_, "Администратор", "admin");
+    if (onServer())
+        engine_->executeScript(ClientRole::grantScript(clientRole));
     QDir::setCurrent(dir_.path());
 }
 
@@ -61,7 +69,9 @@ QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     if (version < 5) {
         script += QStringLiteral("DROP TABLE journal;\n");
         if (dialect == Engine::Dialect::PostgreSQL)
-            script += QStringLiteral("DROP FUNCTION count_change() CASCADE; DROP TABLE change_counter;\n");
+            script +=
+                QStringLiteral("DROP FUNCTION count_change() CASCADE; DROP TABLE change_counter; "
+                               "DROP FUNCTION password_matches(bigint, text); DROP FUNCTION plain_password_count();\n");
     }
     if (version < StoredRules::sinceVersion)
         script += StoredRules::dropScript(dialect);
@@ -82,10 +92,13 @@ QString earlierSchemaScript(int version, Engine::Dialect dialect) {
 
 void TestDatabase::setSchemaVersion(int version) {
     runSchemaScript(earlierSchemaScript(version, engine_->dialect()));
+    // The tables made again are granted again, as far as that version has them.
+    if (onServer())
+        engine_->executeScript(ClientRole::grantScript(clientRole, version));
 }
 
 std::unique_ptr<Engine> TestDatabase::connect() const {
-    return openDatabase(location_);
+    return openDatabase(programLocation_);
 }
 
 void TestDatabase::holdWriteLock(const QString& table) {

@@ -31,7 +31,12 @@ public:
 
     QString folder() const { return dir_.path(); }
     Engine& engine() { return *engine_; }
+    // Where the database is, as its owner (the admin tool) reaches it.
     const DatabaseLocation& location() const { return location_; }
+    // Where the program reaches it: on a server, as the program's own role.
+    const DatabaseLocation& programLocation() const { return programLocation_; }
+    inline static const QString clientRole = QStringLiteral("ocenki_client");
+    inline static const QString clientPassword = QStringLiteral("ocenki-client");
     bool onServer() const { return location_.isServer(); }
     // Another connection to the same database, opened as the program opens it.
     std::unique_ptr<Engine> connect() const;
@@ -73,6 +78,7 @@ private:
     QTemporaryDir dir_;
     QString previousDir_;
     DatabaseLocation location_;
+    DatabaseLocation programLocation_;
     QString serverDatabase_;
     std::unique_ptr<Engine> engine_;
 };

@@ -1,0 +1,46 @@
+#include "ClientRole.h"
+
+#include "DatabaseFile.h"
+#include "ServerOwnerFunctions.h"
+#include "UsersTable.h"
+
+#include <QStringList>
+
+namespace ClientRole {
+
+QString quotedName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString grantScript(const QString& role, int version) {
+    const QString who = quotedName(role);
+    // The role's name enters the block as a literal, doubled quotes and all.
+    QString literal = role;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString script =
+        QStringLiteral("DO $$ BEGIN\n"
+                       "    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), '%1');\n"
+                       "    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), '%1');\n"
+                       "    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM %I', current_schema(), "
+                       "'%1');\n"
+                       "END $$;\n")
+            .arg(literal);
+    QStringList written;
+    for (const QString& table : DatabaseFile::tablesOf(version))
+        if (table != QLatin1String("spr") && table != QLatin1String("journal"))
+            written << table;
+    script += QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2;\n").arg(written.join(", "), who);
+    script += QStringLiteral("GRANT SELECT (%1), INSERT, UPDATE, DELETE ON spr TO %2;\n")
+                  .arg(UsersTable::visibleColumns, who);
+    script += QStringLiteral("GRANT SELECT ON schema_version TO %1;\n").arg(who);
+    if (version < ServerOwnerFunctions::sinceVersion)
+        return script;
+    script += QStringLiteral("GRANT SELECT ON change_counter, journal TO %1;\n").arg(who);
+    for (const QString& function : ServerOwnerFunctions::clientFunctions)
+        script += QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2;\n").arg(function, who);
+    return script;
+}
+
+} // namespace ClientRole
