@@ -2,6 +2,7 @@
 
 #include "DatabaseLocation.h"
 #include "DbError.h"
+#include "Journal.h"
 #include "PlainPasswords.h"
 #include "PostgresDialect.h"
 #include "StoredRules.h"
@@ -91,6 +92,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
     QString sql = inDialect(resourceText(QStringLiteral("schema-%1.sql").arg(to)), dialect);
     if (to == StoredRules::sinceVersion)
         sql += StoredRules::makeScript(dialect);
+    if (to == Journal::sinceVersion)
+        sql += Journal::protectionScript(dialect);
     return sql;
 }
 
@@ -137,7 +140,7 @@ void checkVersion(Engine& engine) {
                           QStringLiteral("в базе данных нет таблицы «%1»").arg(TableTitles::of(table)));
 }
 
-int upgrade(Engine& engine) {
+int upgrade(Engine& engine, const Journal::Author& author) {
     const int found = versionOf(engine);
     checkVersion(engine);
     Transaction transaction(engine);
@@ -152,7 +155,9 @@ int upgrade(Engine& engine) {
     // Passwords kept as typed by an earlier version are hashed; a server then checks them itself.
     if (engine.dialect() == Engine::Dialect::PostgreSQL)
         engine.executeScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto;"));
-    PlainPasswords::hashAll(engine);
+    const int hashed = PlainPasswords::hashAll(engine);
+    if (found < schemaVersion || hashed > 0)
+        Journal::append(engine, {author, QStringLiteral("upgrade"), {}, {}, {}});
     transaction.commit();
     return found;
 }

@@ -4,6 +4,7 @@
 #include "app/DatabaseSettings.h"
 #include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
+#include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
 #include "data/StoredRules.h"
@@ -58,8 +59,11 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
-    if (version < 5)
+    if (version < Journal::sinceVersion) {
         script += QStringLiteral("DROP TABLE journal;\n");
+        if (dialect == Engine::Dialect::PostgreSQL)
+            script += QStringLiteral("DROP FUNCTION %1();\n").arg(Journal::fixedRule);
+    }
     if (version < StoredRules::sinceVersion)
         script += StoredRules::dropScript(dialect);
     if (version < 3) {
