@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,8 +78,8 @@ struct Fixture {
 };
 
 // The last entry as stored, each column by name.
-QVariantHash lastEntry(TestDatabase& db) {
-    const ResultTable row = db.engine().select(
+QVariantHash lastEntry(Engine& engine) {
+    const ResultTable row = engine.select(
         "select id, moment, user_id, user_name, host, action, record_table, record_id, changes, hash from journal "
         "order by id desc limit 1",
         {});
@@ -302,7 +303,7 @@ private Q_SLOTS:
         Clock::setFixedToday({});
 
         QCOMPARE(f.entries(), before + 1);
-        const QVariantHash entry = lastEntry(f.db);
+        const QVariantHash entry = lastEntry(f.db.engine());
         QCOMPARE(entry["action"].toString(), w.action);
         QCOMPARE(entry["record_table"].toString(), w.table);
         QCOMPARE(entry["record_id"].isNull(), record.isNull());
@@ -335,7 +336,7 @@ private Q_SLOTS:
     void changesAreCompactJsonInColumnOrder() {
         Fixture f;
         Students::add(*f.module, f.user, "Кавычки \"и\" \\ косая", 2011);
-        QCOMPARE(lastEntry(f.db)["changes"].toString(),
+        QCOMPARE(lastEntry(f.db.engine())["changes"].toString(),
                  QStringLiteral("[{\"field\":\"fio\",\"old\":null,\"new\":\"Кавычки \\\"и\\\" \\\\ косая\"},"
                                 "{\"field\":\"god_r\",\"old\":null,\"new\":\"2011\"}]"));
     }
@@ -353,7 +354,7 @@ private Q_SLOTS:
         } // rolled back
         QCOMPARE(f.entries(), before);
         Students::add(*f.module, f.user, "Следующий", 2011);
-        QCOMPARE(lastEntry(f.db)["id"].toLongLong(), qint64(before + 1));
+        QCOMPARE(lastEntry(f.db.engine())["id"].toLongLong(), qint64(before + 1));
         QVERIFY(!Journal::firstBrokenEntry(f.db.engine()));
     }
 
@@ -378,7 +379,7 @@ private Q_SLOTS:
         if (fromVersion) {
             db.setSchemaVersion(fromVersion);
             DatabaseFile::upgrade(db.engine());
-            const QVariantHash upgraded = lastEntry(db);
+            const QVariantHash upgraded = lastEntry(db.engine());
             QCOMPARE(upgraded["action"].toString(), QStringLiteral("upgrade"));
             QCOMPARE(upgraded["id"].toLongLong(), qint64(1));
             QVERIFY(upgraded["user_id"].isNull());
@@ -444,6 +445,53 @@ private Q_SLOTS:
         QVERIFY2(told.contains(sentence), qPrintable(told));
     }
 
+    // The admin tool's writes are its own entries, without a user id; a restored copy records the
+    // restore in itself.
+    void theAdminToolRecordsItsWrites_data() {
+        QTest::addColumn<QStringList>("command"); // "@db" stands for the database
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("add-year") << QStringList{"add-year", "@db", "2040/2041"} << "reference.change"
+                                  << "god";
+        QTest::newRow("add-user") << QStringList{"add-user", "@db", "--name", "Новый Учитель", "--password", "п"}
+                                  << "user.add"
+                                  << "spr";
+        QTest::newRow("set-rules") << QStringList{"set-rules", "@db", "--divergence-sum", "6"} << "rules"
+                                   << "nastr";
+        QTest::newRow("restore") << QStringList{"restore", "@copy", "@db"} << "restore"
+                                 << "";
+    }
+    void theAdminToolRecordsItsWrites() {
+        QFETCH(QStringList, command);
+        QFETCH(QString, action);
+        QFETCH(QString, table);
+        TestDatabase db(TestDatabase::Content::Reference);
+        if (command.contains("@copy") && db.onServer())
+            QSKIP("a server's database is restored by the server itself");
+        const QString copy = QDir(db.folder()).filePath("copy.res");
+        if (command.contains("@copy"))
+            QVERIFY(QFile::copy(QDir(db.folder()).filePath(DatabaseFile::fileName), copy));
+        const DatabaseLocation& at = db.location();
+        QStringList args;
+        for (const QString& arg : command)
+            if (arg == "@db")
+                args << (at.isServer() ? QStringList{"--server", at.conninfo} : QStringList{at.folder});
+            else
+                args << (arg == "@copy" ? copy : arg);
+        QProcess tool;
+        tool.start(QStringLiteral(OCENKI_DB_PATH), args);
+        tool.waitForFinished(60000);
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+        auto now = db.connect(); // a restored file is another file
+        const QVariantHash entry = lastEntry(*now);
+        QCOMPARE(entry["action"].toString(), action);
+        QCOMPARE(entry["record_table"].toString(), table);
+        QVERIFY(entry["user_id"].isNull());
+        QVERIFY(entry["user_name"].toString().startsWith("ocenki-db ("));
+        QVERIFY(!Journal::firstBrokenEntry(*now));
+    }
+
     // Two connections appending at once: the second waits for the first's transaction and chains
     // onto its entry.
     void appendersAtOnceChainOneAfterAnother() {
@@ -461,7 +509,7 @@ private Q_SLOTS:
         first.commit();
         other.join();
         QCOMPARE(f.entries(), before + 2);
-        QCOMPARE(lastEntry(f.db)["action"].toString(), QStringLiteral("rules"));
+        QCOMPARE(lastEntry(f.db.engine())["action"].toString(), QStringLiteral("rules"));
         QVERIFY(!Journal::firstBrokenEntry(f.db.engine()));
     }
 };
