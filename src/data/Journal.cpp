@@ -59,10 +59,17 @@ QString jsonValue(const QVariant& value) {
     return value.isNull() ? QStringLiteral("null") : jsonString(valueText(value));
 }
 
+// Looked up once, with the reentrant call: other threads (the day's copy) may read the user database too.
 QString operatingSystemUser() {
-    if (const passwd* user = getpwuid(geteuid()); user && user->pw_name)
-        return QString::fromLocal8Bit(user->pw_name);
-    return qEnvironmentVariable("USER", QStringLiteral("?"));
+    static const QString name = [] {
+        passwd entry{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+            return QString::fromLocal8Bit(found->pw_name);
+        return qEnvironmentVariable("USER", QStringLiteral("?"));
+    }();
+    return name;
 }
 
 } // namespace
