@@ -489,6 +489,7 @@ private Q_SLOTS:
             lastKey = engine->select("select max(id) from proekt", {}).columns[0].integer(0);
             engine->execute("delete from proekt where id=:p", {{"p", lastKey}}); // AUTOINCREMENT remembers it
             engine->execute("insert into nastr (name, value) values ('developer.name', 'Школа № 5')", {});
+            DivergenceRule::write(*engine, {5, 3}); // an entry of the file's journal
         }
         Target server;
         const Run copied = tool({"copy", file.folder(), "--server", server.conninfo()});
@@ -505,6 +506,20 @@ private Q_SLOTS:
                                              QString::fromLatin1(here.checksum))),
                 qPrintable(copied.out));
         }
+        // The journal comes over as it is, ids and hashes, and then records the copy.
+        const auto journal = [](const Target& target) {
+            const ResultTable rows = target.open()->select("select id, hash, action from journal order by id", {});
+            QStringList entries;
+            for (int row = 0; row < rows.rowCount; ++row)
+                entries << rows.columns[0].text(row) + ' ' + rows.columns[1].text(row) + ' ' +
+                               rows.columns[2].text(row);
+            return entries;
+        };
+        const QStringList fileJournal = journal(file), serverJournal = journal(server);
+        QVERIFY(!fileJournal.isEmpty());
+        QCOMPARE(serverJournal.mid(0, fileJournal.size()), fileJournal);
+        QCOMPARE(serverJournal.size(), fileJournal.size() + 1);
+        QVERIFY(serverJournal.last().endsWith(" copy"));
         QVERIFY(tool(withTarget("check", server)).out.startsWith("неполадок не найдено"));
         // The file's hashes are checked by the server itself.
         QVERIFY(signsIn(server, "Смирнова Ольга Петровна", "admin"));

@@ -11,12 +11,14 @@
 #include "data/DemoData.h"
 #include "data/DivergenceRule.h"
 #include "data/FileBackup.h"
+#include "data/Journal.h"
 #include "data/OrganisationContacts.h"
 #include "data/PlainPasswords.h"
 #include "data/ReferenceRules.h"
 #include "data/RussianPlural.h"
 #include "data/StoredRules.h"
 #include "data/TableTitles.h"
+#include "data/Transaction.h"
 #include "services/UserAccounts.h"
 
 #include <QCommandLineParser>
@@ -160,6 +162,25 @@ int demoCommand(Invocation& call) {
     return 0;
 }
 
+// The reference row added with the journal's entry of it, in one transaction.
+void addReferenceRecorded(Engine& engine, const QString& table, const QString& text) {
+    Transaction transaction(engine);
+    const qint64 id = DatabaseCreator::addReference(engine, table, text);
+    const QString column = table == QLatin1String("god") ? QStringLiteral("god") : QStringLiteral("nam");
+    Journal::append(engine,
+                    {Journal::adminTool(), QStringLiteral("reference.change"), table, id, {{column, {}, text}}});
+    transaction.commit();
+}
+
+// The journal's entry of a database put back from a copy, made in the database as restored (a copy
+// of a version without a journal gets none).
+void recordRestore(const QString& folder) {
+    auto engine = openDatabase(DatabaseLocation::file(folder));
+    Transaction transaction(*engine);
+    Journal::append(*engine, {Journal::adminTool(), QStringLiteral("restore"), {}, {}, {}});
+    transaction.commit();
+}
+
 // `added`: what the tool says of a new entry, "учебный год добавлен".
 std::function<int(Invocation&)> addReferenceCommand(const QString& table, const QString& added) {
     return [table, added](Invocation& call) {
@@ -169,7 +190,7 @@ std::function<int(Invocation&)> addReferenceCommand(const QString& table, const 
         auto engine = openDatabase(location);
         if (const QString problem = ReferenceRules::problem(*engine, table, text); !problem.isEmpty())
             throw DbError(DbError::Kind::InputRefused, problem);
-        DatabaseCreator::addReference(*engine, table, text);
+        addReferenceRecorded(*engine, table, text);
         out << added << ": " << text << "\n";
         return 0;
     };
@@ -197,7 +218,9 @@ int addUserCommand(Invocation& call) {
     UserAccounts::NewUser user{call.parser.value(nameOption), passwordFrom(call.parser.value(passwordOption)),
                                call.parser.value(positionOption), rolesFrom(call.parser.value(rolesOption))};
     auto engine = openDatabase(location);
-    const qint64 id = UserAccounts::add(*engine, user);
+    Transaction transaction(*engine);
+    const qint64 id = UserAccounts::add(*engine, user, Journal::adminTool());
+    transaction.commit();
     out << "пользователь добавлен: " << user.fio << " (номер " << id << ")\n";
     return 0;
 }
@@ -330,6 +353,7 @@ int restoreCommand(Invocation& call) {
     if (call.arguments.size() != 2)
         throw UsageError{"для restore нужны ФАЙЛ и ПАПКА"};
     const QString kept = FileBackup::restore(call.arguments[0], call.arguments[1]);
+    recordRestore(call.arguments[1]);
     if (!kept.isEmpty())
         out << "прежний файл сохранён: " << kept << "\n";
     out << "восстановлено из " << call.arguments[0] << ": " << DatabaseLocation::file(call.arguments[1]).describe()

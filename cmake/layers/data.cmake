@@ -47,6 +47,8 @@ set(data_sources
     FileBackup.h
     InputRules.cpp
     InputRules.h
+    Journal.cpp
+    Journal.h
     JournalActions.cpp
     JournalActions.h
     OrganisationContacts.cpp

@@ -43,4 +43,16 @@ QString grantScript(const QString& role, int version) {
     return script;
 }
 
+QStringList grantedRoles(Engine& engine) {
+    const ResultTable roles = engine.select(
+        QStringLiteral("SELECT r.rolname FROM pg_roles r WHERE NOT r.rolsuper AND has_table_privilege(r.oid, "
+                       "'uch', 'INSERT') AND r.oid <> (SELECT relowner FROM pg_class WHERE oid = 'uch'::regclass) "
+                       "ORDER BY r.rolname"),
+        {});
+    QStringList names;
+    for (int row = 0; row < roles.rowCount; ++row)
+        names << roles.columns[0].text(row);
+    return names;
+}
+
 } // namespace ClientRole

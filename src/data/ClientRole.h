@@ -2,7 +2,10 @@
 
 #include "DatabaseFile.h"
 
+#include "Engine.h"
+
 #include <QString>
+#include <QStringList>
 
 // What the program's own server role may do, granted to an existing login role by the database's
 // owner: connect, read the schema's tables (of the users' table every column but the password's
@@ -15,6 +18,10 @@ namespace ClientRole {
 // database of schema version `version` has it (and take back whatever else it was given on the
 // schema's tables first). Run by the owner.
 QString grantScript(const QString& role, int version = DatabaseFile::schemaVersion);
+
+// The roles other than the owner's that were given the program's rights (they may add students),
+// so that an upgrade gives them what the new version adds.
+QStringList grantedRoles(Engine& engine);
 
 // `name` as an SQL identifier in double quotes.
 QString quotedName(const QString& name);

@@ -16,7 +16,7 @@ namespace {
 
 // Every table of the schema, each after those it refers to.
 const QStringList tables = DatabaseFile::tablesOf(DatabaseFile::schemaVersion);
-const QStringList keyedTables{"spr", "uch", "god", "disc", "napr", "proekt"};
+const QStringList keyedTables{"spr", "uch", "god", "disc", "napr", "proekt", "journal"};
 // The most parameters one INSERT carries (the server takes up to 65535).
 constexpr int parametersPerInsert = 30000;
 
@@ -107,7 +107,7 @@ TableCopy summary(Engine& engine, const QString& table) {
     return {table, rows.rowCount, hash.result().toHex()};
 }
 
-QList<TableCopy> copy(Engine& source, Engine& target) {
+QList<TableCopy> copy(Engine& source, Engine& target, const Journal::Author& author) {
     DatabaseFile::checkVersion(source);
     Transaction transaction(target);
     const int targetVersion = DatabaseFile::versionOf(target);
@@ -154,6 +154,7 @@ QList<TableCopy> copy(Engine& source, Engine& target) {
                               .arg(QString::fromLatin1(there.checksum)));
         copied << there;
     }
+    Journal::append(target, {author, QStringLiteral("copy"), {}, {}, {}});
     transaction.commit();
     return copied;
 }

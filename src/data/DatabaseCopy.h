@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "Journal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,8 +20,10 @@ struct TableCopy {
 };
 
 // Throws DbError: a target that holds rows, or a schema version the program does not know on
-// either side, is refused; a table whose count or checksum differs after the copy fails it.
-QList<TableCopy> copy(Engine& source, Engine& target);
+// either side, is refused; a table whose count or checksum differs after the copy fails it. The
+// journal comes over as it is (ids and hashes), compared as the other tables; then the target's
+// journal gets the copy's own entry by `author`.
+QList<TableCopy> copy(Engine& source, Engine& target, const Journal::Author& author = Journal::adminTool());
 
 // The row count and checksum of one table, read through the engine: every cell by its type and
 // value, the rows in an order of their own (independent of the engine's).

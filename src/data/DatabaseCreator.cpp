@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseLocation.h"
 #include "DbError.h"
+#include "Journal.h"
 #include "PasswordHash.h"
 #include "PlainPasswords.h"
 #include "SchemaCatalog.h"
@@ -59,8 +60,11 @@ void addStandardRows(Engine& engine, const QString& adminName, const QString& ad
         addReference(engine, "napr", QString::fromUtf8(direction));
     Roles admin;
     admin.admin = true;
-    engine.execute(UsersTable::insertSql, UsersTable::insertParams(adminName, PasswordHash::make(adminPassword), admin,
-                                                                   QStringLiteral("Администратор")));
+    const QString position = QStringLiteral("Администратор");
+    engine.execute(UsersTable::insertSql,
+                   UsersTable::insertParams(adminName, PasswordHash::make(adminPassword), admin, position));
+    Journal::append(engine, {Journal::adminTool(), QStringLiteral("user.add"), QStringLiteral("spr"),
+                             engine.lastInsertId(), UsersTable::addedChanges(adminName, admin, position)});
 }
 
 std::unique_ptr<Engine> buildOnServer(const DatabaseLocation& location, const std::function<void(Engine&)>& fill) {
@@ -218,6 +222,8 @@ QString schoolYearOf(const QDate& date) {
 QStringList check(Engine& engine) {
     QStringList problems = engine.dialect() == Engine::Dialect::PostgreSQL ? checkServer(engine) : checkFile(engine);
     problems << DatabaseFile::rowsBreakingRules(engine);
+    if (const std::optional<Journal::Broken> broken = Journal::firstBrokenEntry(engine))
+        problems << Journal::brokenSentence(*broken);
     if (const int plain = PlainPasswords::count(engine))
         problems << QStringLiteral("пароли пользователей (%1) хранятся открытым текстом: выполните ocenki-db upgrade")
                         .arg(plain);

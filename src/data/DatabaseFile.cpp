@@ -1,7 +1,9 @@
 #include "DatabaseFile.h"
 
+#include "ClientRole.h"
 #include "DatabaseLocation.h"
 #include "DbError.h"
+#include "Journal.h"
 #include "PlainPasswords.h"
 #include "PostgresDialect.h"
 #include "ServerChangeCounter.h"
@@ -97,6 +99,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
         sql += ServerChangeCounter::makeScript();
     if (to == ServerOwnerFunctions::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
         sql += ServerOwnerFunctions::makeScript();
+    if (to == Journal::sinceVersion)
+        sql += Journal::protectionScript(dialect);
     return sql;
 }
 
@@ -143,7 +147,7 @@ void checkVersion(Engine& engine) {
                           QStringLiteral("в базе данных нет таблицы «%1»").arg(TableTitles::of(table)));
 }
 
-int upgrade(Engine& engine) {
+int upgrade(Engine& engine, const Journal::Author& author) {
     const int found = versionOf(engine);
     checkVersion(engine);
     Transaction transaction(engine);
@@ -158,7 +162,13 @@ int upgrade(Engine& engine) {
     // Passwords kept as typed by an earlier version are hashed; a server then checks them itself.
     if (engine.dialect() == Engine::Dialect::PostgreSQL)
         engine.executeScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto;"));
-    PlainPasswords::hashAll(engine);
+    const int hashed = PlainPasswords::hashAll(engine);
+    if (found < schemaVersion || hashed > 0)
+        Journal::append(engine, {author, QStringLiteral("upgrade"), {}, {}, {}});
+    // The program's own roles get what the new version adds for them.
+    if (engine.dialect() == Engine::Dialect::PostgreSQL && found < schemaVersion)
+        for (const QString& role : ClientRole::grantedRoles(engine))
+            engine.executeScript(ClientRole::grantScript(role));
     transaction.commit();
     return found;
 }

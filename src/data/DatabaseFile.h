@@ -2,6 +2,7 @@
 
 #include "DatabaseLocation.h"
 #include "Engine.h"
+#include "Journal.h"
 #include "SqlCipherEngine.h"
 
 #include <QByteArray>
@@ -53,8 +54,9 @@ int versionOf(Engine& engine);
 void checkVersion(Engine& engine);
 
 // Applies the steps from the database's version up to schemaVersion and hashes passwords stored as
-// typed, all or none; returns the version it found. Refuses (DbError::Kind::InputRefused, the
-// rows listed) and changes nothing while a stored row breaks a rule the new version keeps.
-int upgrade(Engine& engine);
+// typed, all or none, the journal's "upgrade" entry by `author` with them; returns the version it
+// found. Refuses (DbError::Kind::InputRefused, the rows listed) and changes nothing while a stored
+// row breaks a rule the new version keeps.
+int upgrade(Engine& engine, const Journal::Author& author = Journal::adminTool());
 
 } // namespace DatabaseFile

@@ -119,6 +119,8 @@ public:
     // refused edit is dropped (post throws InputRefused with the sentence).
     using EditCheck = DatasetEditBuffer::EditCheck;
     void setEditCheck(EditCheck check) { edits_.setEditCheck(std::move(check)); }
+    using EditRecord = DatasetEditBuffer::EditRecord;
+    void setEditRecord(EditRecord record) { edits_.setEditRecord(std::move(record)); }
 
 Q_SIGNALS:
     // Before and after the visible rows change as a whole (open, requery, close, sort, filter):

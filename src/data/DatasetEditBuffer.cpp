@@ -50,11 +50,14 @@ void DatasetEditBuffer::post() {
         if (editCheck_)
             refusal = editCheck_(key, changes);
         if (refusal.isEmpty()) {
+            const std::function<void()> record = editRecord_ ? editRecord_(key, changes) : std::function<void()>();
             try {
                 changed = engine_.execute(sql, params);
             } catch (const DbError& error) {
                 updateMeanings_.rethrow(error);
             }
+            if (changed > 0 && record)
+                record();
             transaction.commit();
         }
     }

@@ -19,6 +19,12 @@ public:
     // write: given the row's key and the changed fields, the sentence that refuses it, or "".
     using EditCheck = std::function<QString(const QVariant& key, const QHash<QString, QVariant>& changes)>;
 
+    // What the edit leaves behind in the same transaction (the journal's entry): called once the check
+    // has let the edit through, before the write, so that it reads the values the database holds then;
+    // the work it returns runs after the write, when the write found its row.
+    using EditRecord =
+        std::function<std::function<void()>(const QVariant& key, const QHash<QString, QVariant>& changes)>;
+
     // `name` is the dataset's, for the error that reports a row gone.
     DatasetEditBuffer(Engine& engine, const DatasetSnapshot& snapshot, const QString& name)
         : engine_(engine), snapshot_(snapshot), name_(name) {}
@@ -26,6 +32,7 @@ public:
     void setUpdateTable(const QString& table, const QString& keyField, ConstraintMeanings meanings);
     bool isEditable() const { return !updateTable_.isEmpty(); }
     void setEditCheck(EditCheck check) { editCheck_ = std::move(check); }
+    void setEditRecord(EditRecord record) { editRecord_ = std::move(record); }
 
     int pendingRow() const { return pendingRow_; } // fetched index of the row being edited, or -1
     bool hasPending() const { return pendingRow_ >= 0; }
@@ -63,6 +70,7 @@ private:
     QString keyField_;
     ConstraintMeanings updateMeanings_;
     EditCheck editCheck_;
+    EditRecord editRecord_;
     int pendingRow_ = -1;
     QHash<int, QVariant> pendingValues_;
     QHash<int, QHash<int, QVariant>> postedValues_; // written edits, shown until the rows are read again

@@ -1,5 +1,6 @@
 #include "DbError.h"
 
+#include "Journal.h"
 #include "StoredRules.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ constexpr Sentences sentences[] = {
 
 QString sentence(const DbError& error, DbError::Reader reader) {
     if (error.kind() == DbError::Kind::RuleBroken)
-        return StoredRules::refusal(error.rule());
+        return error.rule() == Journal::fixedRule ? Journal::fixedRefusal() : StoredRules::refusal(error.rule());
     const Sentences* found = std::find_if(std::begin(sentences), std::end(sentences),
                                           [&](const Sentences& s) { return s.kind == error.kind(); });
     if (found == std::end(sentences))

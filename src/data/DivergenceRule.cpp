@@ -43,7 +43,7 @@ DivergenceRule DivergenceRule::read(Engine& engine) {
     return rule;
 }
 
-void DivergenceRule::write(Engine& engine, const DivergenceRule& rule) {
+void DivergenceRule::write(Engine& engine, const DivergenceRule& rule, const Journal::Author& author) {
     if (DatabaseFile::versionOf(engine) < firstVersion)
         throw DbError(DbError::Kind::InputRefused,
                       QStringLiteral("база данных создана прежней версией программы: сначала обновите её командой "
@@ -54,7 +54,8 @@ void DivergenceRule::write(Engine& engine, const DivergenceRule& rule) {
     if (rule.criteria < 1 || rule.criteria > maximumCriteria)
         throw DbError(DbError::Kind::InputRefused,
                       QStringLiteral("число критериев с оценками 0 и 2 должно быть от 1 до %1").arg(maximumCriteria));
-    SettingsTable::write(engine, {{sumKey, QString::number(rule.sum)}, {criteriaKey, QString::number(rule.criteria)}});
+    SettingsTable::write(engine, {{sumKey, QString::number(rule.sum)}, {criteriaKey, QString::number(rule.criteria)}},
+                         SettingsTable::Recorded{author, QStringLiteral("rules")});
 }
 
 QString DivergenceRule::sqlCondition(int version) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "Journal.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ struct DivergenceRule {
     static DivergenceRule read(Engine& engine);
     // Stores the rule; refuses (DbError InputRefused) values outside 1 … 20 and 1 … 10, and a database
     // of a schema before version 3.
-    static void write(Engine& engine, const DivergenceRule& rule);
+    static void write(Engine& engine, const DivergenceRule& rule, const Journal::Author& author = Journal::adminTool());
 
     // An SQL condition, true for a project of proekt whose two experts' sets are both stored and
     // diverge under the rule in force (read by the statement itself from the settings table, so a

@@ -29,7 +29,8 @@ OrganisationContacts OrganisationContacts::read(Engine& engine) {
     return contacts;
 }
 
-void OrganisationContacts::write(Engine& engine, const QHash<QString, QString>& changes) {
+void OrganisationContacts::write(Engine& engine, const QHash<QString, QString>& changes,
+                                 const Journal::Author& author) {
     if (!canBeStored(engine))
         throw DbError(DbError::Kind::InputRefused,
                       QStringLiteral("база данных создана прежней версией программы: сначала обновите её командой "
@@ -40,5 +41,5 @@ void OrganisationContacts::write(Engine& engine, const QHash<QString, QString>& 
         if (const QString problem = InputRules::problem(it.value(), it.key()); !problem.isEmpty())
             throw DbError(DbError::Kind::InputRefused, problem);
     }
-    SettingsTable::write(engine, changes);
+    SettingsTable::write(engine, changes, SettingsTable::Recorded{author, QStringLiteral("settings")});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "Journal.h"
 
 #include <QHash>
 #include <QString>
@@ -34,5 +35,6 @@ struct OrganisationContacts {
     // Sets the given settings (key → text; an empty text removes one), all or none. A text that
     // breaks the input rules (control characters, over 255 characters) is refused with DbError
     // InputRefused, as is a database that cannot hold contacts.
-    static void write(Engine& engine, const QHash<QString, QString>& changes);
+    static void write(Engine& engine, const QHash<QString, QString>& changes,
+                      const Journal::Author& author = Journal::adminTool());
 };

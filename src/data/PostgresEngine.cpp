@@ -1,6 +1,7 @@
 #include "PostgresEngine.h"
 
 #include "DbError.h"
+#include "Journal.h"
 #include "ServerChangeCounter.h"
 #include "StoredRules.h"
 
@@ -234,7 +235,7 @@ void PostgresEngine::fail(pg_result* result) const {
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbError::Kind::ConnectionLost, text).withServer(server_);
     const QString constraint = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME));
-    if (state == "23514" && StoredRules::find(constraint))
+    if (state == "23514" && (StoredRules::find(constraint) || constraint == Journal::fixedRule))
         throw DbError::ruleBroken(constraint, text, 0).withServer(server_);
     throw DbError(kindOf(state), text, 0, constraintOf(state)).withServer(server_);
 }

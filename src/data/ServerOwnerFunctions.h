@@ -20,8 +20,13 @@ QString passwordCheckSql();
 // How many users' passwords are kept as typed (not hashed), by the same test as PasswordHash's.
 QString plainPasswordCountSql();
 
+// Appends a journal entry (:p1 user id, :p2 user name, :p3 host, :p4 action, :p5 record table,
+// :p6 record id, :p7 changes) and selects its id.
+QString journalAppendSql();
+
 // The functions the program's own role may call.
-inline const QStringList clientFunctions{QStringLiteral("password_matches(bigint, text)"),
-                                         QStringLiteral("plain_password_count()")};
+inline const QStringList clientFunctions{
+    QStringLiteral("password_matches(bigint, text)"), QStringLiteral("plain_password_count()"),
+    QStringLiteral("journal_append(bigint, text, text, text, text, bigint, text)")};
 
 } // namespace ServerOwnerFunctions

@@ -19,8 +19,22 @@ QHash<QString, QString> readAll(Engine& engine) {
     return values;
 }
 
-void write(Engine& engine, const QHash<QString, QString>& values) {
+void write(Engine& engine, const QHash<QString, QString>& values, const std::optional<Recorded>& recorded) {
     Transaction transaction(engine);
+    if (recorded) {
+        const QHash<QString, QString> before = readAll(engine);
+        QStringList names = values.keys();
+        names.sort();
+        QList<Journal::Change> changes;
+        for (const QString& name : names) {
+            const auto old = before.constFind(name);
+            const QVariant oldValue = old == before.constEnd() ? QVariant() : QVariant(*old);
+            const QVariant newValue = values.value(name).isEmpty() ? QVariant() : QVariant(values.value(name));
+            if (oldValue != newValue)
+                changes.append({name, oldValue, newValue});
+        }
+        Journal::append(engine, {recorded->author, recorded->action, QStringLiteral("nastr"), {}, changes});
+    }
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         engine.execute(QStringLiteral("delete from nastr where name=:p1"), {{QStringLiteral("p1"), it.key()}});
         if (!it.value().isEmpty())

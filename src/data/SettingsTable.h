@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "Journal.h"
 
 #include <QHash>
 #include <QString>
@@ -16,8 +17,13 @@ bool exists(Engine& engine);
 // Every setting; none when the table is missing.
 QHash<QString, QString> readAll(Engine& engine);
 
-// Sets the given settings (an empty value removes one), all or none; throws DbError.
-void write(Engine& engine, const QHash<QString, QString>& values);
+// Sets the given settings (an empty value removes one), all or none; throws DbError. With an author
+// the journal records it as `action`, each setting's old and new value by name.
+struct Recorded {
+    Journal::Author author;
+    QString action;
+};
+void write(Engine& engine, const QHash<QString, QString>& values, const std::optional<Recorded>& recorded = {});
 
 // Removes one setting and returns the value it had, in one transaction; "" when it was not set or
 // another client took it first (a client that reads it too is then not given it again).

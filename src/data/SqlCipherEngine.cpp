@@ -2,6 +2,7 @@
 
 #include "CachedRussianOrder.h"
 #include "DbError.h"
+#include "Journal.h"
 #include "StoredRules.h"
 
 #include <QDate>
@@ -54,8 +55,9 @@ DbError::Constraint constraintOf(int extendedCode) {
 }
 
 DbError errorOf(int code, const QString& text, bool opened) {
-    // A rule's trigger aborts the write with the rule's name as the whole message.
-    if (code == SQLITE_CONSTRAINT_TRIGGER && StoredRules::find(text))
+    // A rule's trigger aborts the write with the rule's name as the whole message; so does the
+    // journal's, which refuses any change of an entry.
+    if (code == SQLITE_CONSTRAINT_TRIGGER && (StoredRules::find(text) || text == Journal::fixedRule))
         return DbError::ruleBroken(text, text, code);
     return DbError(kindOf(code, opened), text, code, constraintOf(code));
 }

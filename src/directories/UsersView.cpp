@@ -1,11 +1,10 @@
 #include "UsersView.h"
 
 #include "data/InputRules.h"
-#include "data/PasswordHash.h"
+#include "data/Journal.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
-#include "data/UsersTable.h"
 #include "services/UserAccounts.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbCheckBox.h"
@@ -35,11 +34,9 @@ const int leastGridNarrowing = 100;
 
 UsersView::UsersView(TDataModule3& dataModule, const Session& session, QWidget* parent)
     : WorkView(QStringLiteral("sPanel1"), parent), dataModule_(dataModule), session_(session) {
-    // The check lives as long as the list; it holds the engine and the session, never this view.
-    dataModule.ADOQuery1->setEditCheck(
-        [&engine = dataModule.engine(), &session](const QVariant& key, const QHash<QString, QVariant>& changes) {
-            return UserAccounts::cardChangeRefusal(engine, session.id_t, key, changes);
-        });
+    // The check and the journal's record live as long as the list; they hold the engine and the
+    // session, never this view.
+    UserAccounts::guardCard(*dataModule.ADOQuery1, dataModule.engine(), session);
     setAccessibleName(QStringLiteral("Справочник пользователей"));
 
     auto* layout = new QVBoxLayout(this);
@@ -220,7 +217,8 @@ void UsersView::changeCardPassword() {
             Transaction transaction(dataModule_.engine());
             refusal = UserAccounts::userChangeRefusal(dataModule_.engine(), session_.id_t);
             if (refusal.isEmpty()) {
-                UserAccounts::setPassword(dataModule_.engine(), id.toLongLong(), password);
+                Engine& engine = dataModule_.engine();
+                UserAccounts::setPassword(engine, id.toLongLong(), password, Journal::userOf(engine, session_.id_t));
                 transaction.commit();
             }
         }
@@ -259,8 +257,8 @@ void UsersView::sBitBtn1Click() {
             if (refusal.isEmpty())
                 refusal = UserAccounts::refusal(dataModule_.engine(), user);
             if (refusal.isEmpty()) {
-                dataModule_.ADOQuery2->exec(
-                    UsersTable::insertParams(user.fio, PasswordHash::make(user.password), user.roles, user.position));
+                Engine& engine = dataModule_.engine();
+                UserAccounts::add(engine, user, Journal::userOf(engine, session_.id_t));
                 transaction.commit();
             }
         }
@@ -309,7 +307,8 @@ void UsersView::sBitBtn11Click() {
             if (refusal.isEmpty()) {
                 // A user that projects refer to is refused by the database: the error stops the
                 // action here, and the list and any card edit stay as they were.
-                dataModule_.ADOQuery19->exec({{QStringLiteral("p1"), id}});
+                Engine& engine = dataModule_.engine();
+                UserAccounts::remove(engine, id, Journal::userOf(engine, session_.id_t));
                 transaction.commit();
             }
         }

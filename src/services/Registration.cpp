@@ -3,6 +3,7 @@
 #include "ActingUser.h"
 #include "data/Clock.h"
 #include "data/InputRules.h"
+#include "data/Journal.h"
 #include "data/TDataModule3.h"
 
 namespace Registration {
@@ -17,14 +18,26 @@ Outcome registerProject(TDataModule3& dataModule, qint64 tutor, const NewProject
     Engine& engine = dataModule.engine();
     return ActingUser::perform(engine, tutor, ActingUser::Duty::TutorWork, [&] {
         Outcome outcome;
+        const QDate today = Clock::today();
         outcome.rows = dataModule.ADOQuery7->exec({{QStringLiteral("p1"), project.topic},
                                                    {QStringLiteral("p2"), project.student},
-                                                   {QStringLiteral("p3"), Clock::today()},
+                                                   {QStringLiteral("p3"), today},
                                                    {QStringLiteral("p4"), tutor},
                                                    {QStringLiteral("p5"), project.year},
                                                    {QStringLiteral("p6"), project.subject},
                                                    {QStringLiteral("p7"), project.direction}});
         outcome.key = engine.lastInsertId();
+        Journal::append(engine, {Journal::userOf(engine, tutor),
+                                 QStringLiteral("registration"),
+                                 QStringLiteral("proekt"),
+                                 outcome.key,
+                                 {{QStringLiteral("nam"), {}, project.topic},
+                                  {QStringLiteral("id_uch"), {}, project.student},
+                                  {QStringLiteral("dat"), {}, today.toString(Qt::ISODate)},
+                                  {QStringLiteral("id_t"), {}, tutor},
+                                  {QStringLiteral("id_god"), {}, project.year},
+                                  {QStringLiteral("id_pr"), {}, project.subject},
+                                  {QStringLiteral("id_napr"), {}, project.direction}}});
         return outcome;
     });
 }

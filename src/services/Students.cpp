@@ -3,6 +3,7 @@
 #include "ActingUser.h"
 #include "data/DbError.h"
 #include "data/InputRules.h"
+#include "data/Journal.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 
@@ -99,15 +100,30 @@ Outcome add(TDataModule3& dataModule, qint64 user, const QString& fio, std::opti
         Outcome outcome;
         outcome.rows = dataModule.ADOQuery18->exec(insertParams(fio, *year));
         outcome.key = engine.lastInsertId();
+        Journal::append(engine, {Journal::userOf(engine, user),
+                                 QStringLiteral("student.add"),
+                                 QStringLiteral("uch"),
+                                 outcome.key,
+                                 {{QStringLiteral("fio"), {}, fio}, {QStringLiteral("god_r"), {}, *year}}});
         return outcome;
     });
 }
 
 Outcome remove(TDataModule3& dataModule, qint64 user, const QVariant& key) {
-    return ActingUser::perform(dataModule.engine(), user, ActingUser::Duty::KeepStudents, [&] {
+    Engine& engine = dataModule.engine();
+    return ActingUser::perform(engine, user, ActingUser::Duty::KeepStudents, [&] {
         Outcome outcome;
+        const ResultTable row =
+            engine.select(QStringLiteral("SELECT fio, god_r FROM uch WHERE id=:p1"), {{QStringLiteral("p1"), key}});
         // A null key deletes nothing. A student that projects refer to is refused by the database.
         outcome.rows = dataModule.ADOQuery20->exec({{QStringLiteral("p1"), key}});
+        if (outcome.rows > 0 && row.rowCount > 0)
+            Journal::append(engine, {Journal::userOf(engine, user),
+                                     QStringLiteral("student.delete"),
+                                     QStringLiteral("uch"),
+                                     key,
+                                     {{QStringLiteral("fio"), row.columns[0].value(0), {}},
+                                      {QStringLiteral("god_r"), row.columns[1].value(0), {}}}});
         return outcome;
     });
 }
@@ -126,8 +142,14 @@ Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& s
     if (!outcome.done())
         return outcome;
     settings.emplace(engine);
-    for (const NewStudent& student : students)
+    QList<Journal::Change> added;
+    added.reserve(students.size());
+    for (const NewStudent& student : students) {
         outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
+        added.append({QStringLiteral("fio"), {}, student.fio});
+    }
+    Journal::append(
+        engine, {Journal::userOf(engine, user), QStringLiteral("student.import"), QStringLiteral("uch"), {}, added});
     commitWaiting(transaction, *settings, waiting);
     return outcome;
 }

@@ -3,8 +3,10 @@
 #include "Refusal.h"
 
 #include "data/DatabaseFile.h"
+#include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/InputRules.h"
+#include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/ServerOwnerFunctions.h"
 #include "data/Statement.h"
@@ -151,21 +153,80 @@ QString refusal(Engine& engine, const NewUser& user) {
     return {};
 }
 
-qint64 add(Engine& engine, const NewUser& user) {
+qint64 add(Engine& engine, const NewUser& user, const Journal::Author& author) {
     if (const QString problem = refusal(engine, user); !problem.isEmpty())
         throw DbError(DbError::Kind::InputRefused, problem);
     const Statement insert(engine, QStringLiteral("insertUser"), UsersTable::insertSql,
                            {{DbError::Constraint::Check, DbError::Kind::TooLong}});
     insert.exec(UsersTable::insertParams(user.fio, PasswordHash::make(user.password), user.roles, user.position));
-    return engine.lastInsertId();
+    const qint64 id = engine.lastInsertId();
+    Journal::append(engine, {author, QStringLiteral("user.add"), QStringLiteral("spr"), id,
+                             UsersTable::addedChanges(user.fio, user.roles, user.position)});
+    return id;
 }
 
-void setPassword(Engine& engine, qint64 id, const QString& password) {
+void setPassword(Engine& engine, qint64 id, const QString& password, const Journal::Author& author) {
     if (const QString problem = passwordProblem(password); !problem.isEmpty())
         throw DbError(DbError::Kind::InputRefused, problem);
     if (engine.execute(QStringLiteral("UPDATE spr SET pass=:p2 WHERE id=:p1"),
                        {{"p1", id}, {"p2", PasswordHash::make(password)}}) == 0)
         throw DbError(DbError::Kind::RowGone, QStringLiteral("пользователь удалён в другой копии программы"));
+    Journal::append(engine, {author,
+                             QStringLiteral("user.change"),
+                             QStringLiteral("spr"),
+                             id,
+                             {{QStringLiteral("pass"), {}, UsersTable::passwordChanged}}});
+}
+
+int remove(Engine& engine, const QVariant& key, const Journal::Author& author) {
+    const ResultTable row =
+        engine.select(QStringLiteral("SELECT %1 FROM spr WHERE id=:p1").arg(UsersTable::visibleColumns), {{"p1", key}});
+    const Statement deletion(engine, QStringLiteral("deleteUser"), QStringLiteral("delete from spr where id=:p1"),
+                             {{DbError::Constraint::ForeignKey, DbError::Kind::Referenced}});
+    const int rows = deletion.exec({{"p1", key}});
+    if (rows == 0 || row.rowCount == 0)
+        return rows;
+    QList<Journal::Change> changes;
+    for (size_t column = 0; column < row.columns.size(); ++column)
+        if (row.names[static_cast<qsizetype>(column)] != QLatin1String("id"))
+            changes.append({row.names[static_cast<qsizetype>(column)], row.columns[column].value(0), {}});
+    Journal::append(engine, {author, QStringLiteral("user.delete"), QStringLiteral("spr"), key, changes});
+    return rows;
+}
+
+void guardCard(Dataset& users, Engine& engine, const Session& session) {
+    users.setEditCheck([&engine, &session](const QVariant& key, const QHash<QString, QVariant>& changes) {
+        return cardChangeRefusal(engine, session.id_t, key, changes);
+    });
+    users.setEditRecord(
+        [&engine, &session](const QVariant& key, const QHash<QString, QVariant>& changes) -> std::function<void()> {
+            std::optional<Journal::Entry> entry =
+                cardChangeEntry(engine, key, changes, Journal::userOf(engine, session.id_t));
+            if (!entry)
+                return {};
+            return [&engine, entry = std::move(*entry)] { Journal::append(engine, entry); };
+        });
+}
+
+std::optional<Journal::Entry> cardChangeEntry(Engine& engine, const QVariant& key,
+                                              const QHash<QString, QVariant>& changes, const Journal::Author& author) {
+    const ResultTable row =
+        engine.select(QStringLiteral("SELECT %1 FROM spr WHERE id=:p1").arg(UsersTable::visibleColumns), {{"p1", key}});
+    if (row.rowCount == 0)
+        return std::nullopt; // the update finds no row either, and nothing is written
+    QList<Journal::Change> changed;
+    for (size_t column = 0; column < row.columns.size(); ++column) {
+        const QString& field = row.names[static_cast<qsizetype>(column)];
+        const auto it = changes.constFind(field);
+        if (it == changes.constEnd())
+            continue;
+        const QVariant before = row.columns[column].value(0);
+        if (before.isNull() != it->isNull() || Journal::valueText(before) != Journal::valueText(*it))
+            changed.append({field, before, *it});
+    }
+    if (changed.isEmpty())
+        return std::nullopt;
+    return Journal::Entry{author, QStringLiteral("user.change"), QStringLiteral("spr"), key, changed};
 }
 
 } // namespace UserAccounts

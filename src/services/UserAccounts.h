@@ -1,12 +1,15 @@
 #pragma once
 
 #include "data/Engine.h"
+#include "data/Journal.h"
 #include "data/Session.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <optional>
+
+class Dataset;
 
 // The users of the program: signing in, adding one, changing a password, and what roles a user
 // holds now. Each call reads and writes the database as it stands (another copy may have changed a
@@ -57,11 +60,29 @@ struct NewUser {
 // told apart in the sign-in list.
 QString refusal(Engine& engine, const NewUser& user);
 
+// The writes below run inside the caller's transaction (with the check of who may make them) and
+// append their journal entry there, made by `author`.
+
 // Adds the user with his password hashed; returns the new key. A refusal throws DbError(InputRefused).
-qint64 add(Engine& engine, const NewUser& user);
+qint64 add(Engine& engine, const NewUser& user, const Journal::Author& author);
 
 // Sets a new password of user `id` (hashed). A password the input rules refuse throws InputRefused;
 // a user deleted meanwhile throws RowGone.
-void setPassword(Engine& engine, qint64 id, const QString& password);
+void setPassword(Engine& engine, qint64 id, const QString& password, const Journal::Author& author);
+
+// Deletes user `key`; returns the rows deleted (none for a null key or a user gone). A user that
+// projects refer to throws DbError(Referenced).
+int remove(Engine& engine, const QVariant& key, const Journal::Author& author);
+
+// Makes the users list `users` check each card edit (cardChangeRefusal) and record it in the journal
+// (cardChangeEntry) in the transaction that writes it, as made by the user signed in to `session`.
+// The engine and the session must outlive the list.
+void guardCard(Dataset& users, Engine& engine, const Session& session);
+
+// The journal's entry of the users card's edit `changes` (field -> new value) of user `key`, read
+// before the edit is written (each field whose value differs, with the value the database holds
+// now); none when nothing differs or the user is gone.
+std::optional<Journal::Entry> cardChangeEntry(Engine& engine, const QVariant& key,
+                                              const QHash<QString, QVariant>& changes, const Journal::Author& author);
 
 } // namespace UserAccounts

@@ -5,6 +5,7 @@
 #include "data/ClientRole.h"
 #include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
+#include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
 #include "data/StoredRules.h"
@@ -66,12 +67,14 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
-    if (version < 5) {
+    if (version < Journal::sinceVersion) {
         script += QStringLiteral("DROP TABLE journal;\n");
         if (dialect == Engine::Dialect::PostgreSQL)
             script +=
-                QStringLiteral("DROP FUNCTION count_change() CASCADE; DROP TABLE change_counter; "
-                               "DROP FUNCTION password_matches(bigint, text); DROP FUNCTION plain_password_count();\n");
+                QStringLiteral("DROP FUNCTION %1(); DROP FUNCTION count_change() CASCADE; DROP TABLE change_counter; "
+                               "DROP FUNCTION password_matches(bigint, text); DROP FUNCTION plain_password_count(); "
+                               "DROP FUNCTION journal_append(bigint, text, text, text, text, bigint, text);\n")
+                    .arg(Journal::fixedRule);
     }
     if (version < StoredRules::sinceVersion)
         script += StoredRules::dropScript(dialect);
