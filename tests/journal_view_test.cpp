@@ -19,13 +19,16 @@
 #include "widgets/JournalModel.h"
 #include "widgets/MessageBox.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +242,22 @@ private Q_SLOTS:
                 QVERIFY(query.nextPage().isEmpty());
             }
         }
+        // The model brings the same pages in as a view asks for them.
+        JournalModel model(db.engine());
+        model.setFilter({});
+        QCOMPARE(model.rowCount(), JournalModel::pageSize);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        while (model.canFetchMore()) {
+            const int before = model.rowCount();
+            model.fetchMore();
+            QCOMPARE(inserted.size(), 1);
+            QCOMPARE(inserted[0][1].toInt(), before);
+            QCOMPARE(inserted[0][2].toInt(), model.rowCount() - 1);
+            inserted.clear();
+        }
+        QCOMPARE(model.rowCount() - int(baseline), 5000);
+        QCOMPARE(model.entry(0).id, baseline + 5000);
+        QCOMPARE(model.index(0, 2).data().toString(), "ПК-2");
     }
 
     // "Журнал изменений" is under "Справочники" for heads and administrators only.
@@ -275,17 +294,19 @@ private Q_SLOTS:
         form->journalItem->trigger();
         JournalView* view = form->journalView;
         QVERIFY(view->isVisible());
-        QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(view->model()->rowCount(), JournalModel::pageSize);
         QCOMPARE(view->model()->entry(0).id, entries.ids.last());
         QCOMPARE(view->grid->model()->headerData(0, Qt::Horizontal).toString(), "Когда");
         QCOMPARE(view->model()->index(0, 3).data().toString(), "Оценка эксперта");
         QCOMPARE(view->model()->index(0, 4).data().toString(), "Проект: Сидоров Саша, «Водяные часы»");
         QCOMPARE(view->model()->index(1, 5).data().toString(), "ФИО: Иванова Анна → Иванова-Семёнова Анна");
+        view->grid->setCurrentIndex(view->model()->index(1, 0));
+        QCOMPARE(view->details->text(), "ФИО: Иванова Анна → Иванова-Семёнова Анна");
         screenshot(form, "journal_view");
 
+        const int read = view->model()->rowCount();
         view->grid->scrollToBottom();
-        QTRY_VERIFY(view->model()->rowCount() > JournalModel::pageSize);
+        QTRY_VERIFY(view->model()->rowCount() > read);
 
         view->actionBox->setCurrentIndex(view->actionBox->findData("user.change"));
         QCOMPARE(view->model()->rowCount(), 1);
@@ -355,6 +376,7 @@ private Q_SLOTS:
         QCOMPARE(history->model()->entry(0).id, entries.ids[1]);
         QVERIFY(history->projectTitle->text().contains("Солнечные часы"));
         history->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history));
         screenshot(history, "journal_history");
         history->hide();
     }

@@ -33,7 +33,8 @@ QList<JournalEntry> JournalQuery::nextPage() {
     QList<JournalEntry> page;
     while (page.size() < pageSize_ && !atEnd()) {
         if (pending_.isEmpty())
-            pending_ = read(foldedSearch_.isEmpty() ? pageSize_ - int(page.size()) : searchBatch);
+            // One entry beyond the page tells whether there are more.
+            pending_ = read(foldedSearch_.isEmpty() ? pageSize_ - int(page.size()) + 1 : searchBatch);
         while (!pending_.isEmpty() && page.size() < pageSize_) {
             JournalEntry entry = pending_.takeFirst();
             if (matchesSearch(entry))

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +26,7 @@
 namespace {
 
 // The columns' widths by design; «Изменения» takes the rest of the row.
-constexpr int columnWidths[] = {140, 190, 110, 190, 230};
+constexpr int columnWidths[] = {132, 160, 90, 175, 210};
 
 } // namespace
 
@@ -61,9 +62,23 @@ JournalView::JournalView(TDataModule3& dataModule, QWidget* parent)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setMinimumSectionSize(60);
     layout->addWidget(grid, 1);
+    // The chosen entry's changes whole: the column shows only their beginning.
+    details = new QLabel(this);
+    details->setObjectName(QStringLiteral("JournalDetails"));
+    details->setTextFormat(Qt::PlainText);
+    details->setWordWrap(true);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    details->setFixedHeight(3 * details->fontMetrics().lineSpacing() + 4);
+    details->setAccessibleName(QStringLiteral("Изменения выбранной записи"));
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        details->setText(current.isValid() ? model_->index(current.row(), 5).data().toString() : QString());
+    });
+    connect(model_, &QAbstractItemModel::modelReset, details, &QLabel::clear);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(details, 1);
+    buttons->addSpacing(8);
     exportButton = new QPushButton(QStringLiteral("Выгрузить в Excel"), this);
     exportButton->setObjectName(QStringLiteral("JournalExport"));
     exportButton->setAccessibleName(exportButton->text());
@@ -100,6 +115,7 @@ void JournalView::buildFilters(QWidget* area) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setFixedWidth(120);
         edit->setEnabled(false);
         return edit;
     };
@@ -107,9 +123,13 @@ void JournalView::buildFilters(QWidget* area) {
     toEdit = dateEdit("JournalTo");
     fromEdit->setDate(QDate::currentDate().addMonths(-1));
     QLabel* fromLabel = ViewParts::labelFor(QStringLiteral("с"), fromEdit, area);
-    fromEdit->setAccessibleName(QStringLiteral("Период с"));
     QLabel* toLabel = ViewParts::labelFor(QStringLiteral("по"), toEdit, area);
-    toEdit->setAccessibleName(QStringLiteral("Период по"));
+    // The date's own entry field takes the focus: it carries the name too.
+    for (QDateEdit* edit : {fromEdit, toEdit}) {
+        edit->setAccessibleName(edit == fromEdit ? QStringLiteral("Период с") : QStringLiteral("Период по"));
+        if (auto* field = edit->findChild<QLineEdit*>())
+            field->setAccessibleName(edit->accessibleName());
+    }
 
     userBox = new QComboBox(area);
     userBox->setObjectName(QStringLiteral("JournalUser"));
@@ -152,6 +172,7 @@ void JournalView::buildFilters(QWidget* area) {
     period->addWidget(fromEdit);
     period->addWidget(toLabel);
     period->addWidget(toEdit);
+    period->addStretch(1);
     filters->addLayout(period, 0, 0, 1, 2);
     filters->addWidget(userLabel, 0, 2, Qt::AlignRight);
     filters->addWidget(userBox, 0, 3);
@@ -204,8 +225,8 @@ void JournalView::prepare() {
         throw;
     }
     filling_ = false;
-    model_->setFilter(filter());
     grid->scrollToTop();
+    model_->setFilter(filter());
 }
 
 JournalFilter JournalView::filter() const {
@@ -229,6 +250,8 @@ void JournalView::apply() {
     const JournalFilter wanted = filter();
     if (wanted == model_->filter() && model_->rowCount() > 0)
         return;
+    // At the top before the rows go: a list left scrolled to its end would ask for the next page at once.
+    grid->scrollToTop();
     guarded(this, [&] { model_->setFilter(wanted); });
 }
 

@@ -50,6 +50,7 @@ public:
     QPushButton* projectButton; // "Только этот проект": the project of the chosen entry
     QLabel* projectLabel;
     QTableView* grid;
+    QLabel* details; // the chosen entry's changes, whole
     QPushButton* exportButton;
     QPushButton* closeButton;
 

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int columnWidths[] = {140, 180, 100, 180, 200};
+constexpr int columnWidths[] = {140, 180, 100, 200};
+constexpr int recordColumn = 4; // always the project shown above the list
 
 } // namespace
 
@@ -49,12 +50,16 @@ ProjectHistoryDialog::ProjectHistoryDialog(Engine& engine, QWidget* parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(false);
+    // A project has few entries: each shows its changes whole, over as many lines as they take.
+    grid->setWordWrap(true);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     for (int column = 0; column < int(std::size(columnWidths)); ++column)
         grid->setColumnWidth(column, columnWidths[column]);
+    grid->setColumnHidden(recordColumn, true);
     grid->horizontalHeader()->setStretchLastSection(true);
+    connect(model_, &QAbstractItemModel::modelReset, grid, &QTableView::resizeRowsToContents, Qt::QueuedConnection);
+    connect(model_, &QAbstractItemModel::rowsInserted, grid, &QTableView::resizeRowsToContents, Qt::QueuedConnection);
     layout->addWidget(grid, 1);
 
     auto* buttons = new QHBoxLayout;
