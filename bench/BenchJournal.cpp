@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <algorithm>
 
 using BenchFigures::elapsedMs;
 
@@ -64,10 +65,23 @@ void BenchJournal::run(Program& program, const std::function<void(const char*, d
     view.model()->fetchMore();
     print("journal_next_page_ms", elapsedMs(timer));
 
+    // A user of the filled entries (ids 1 … 20): his index leads to his entries at once.
     timer.restart();
-    view.userBox->setCurrentIndex(view.userBox->count() - 1);
+    view.userBox->setCurrentIndex(std::max(1, view.userBox->findData(QVariant(qint64(1)))));
     QApplication::processEvents();
     print("journal_user_filter_ms", elapsedMs(timer));
+    print("journal_user_filter_rows", view.model()->rowCount());
     view.userBox->setCurrentIndex(0);
+
+    // A search reads the entries through until it has a page: at once for a common text, over the
+    // whole journal for one found nowhere.
+    for (const auto& [name, text] :
+         {std::pair{"journal_search_ms", "пк-3"}, {"journal_search_none_ms", "нет такого"}}) {
+        JournalFilter filter;
+        filter.search = QString::fromUtf8(text);
+        timer.restart();
+        view.model()->setFilter(filter);
+        print(name, elapsedMs(timer));
+    }
     view.closeView();
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // How many entries one select reads while a search text sorts them out here.
-constexpr int searchBatch = 2000;
+constexpr int searchBatch = 5000;
 
 QDateTime localMidnight(const QDate& day) {
     return QDateTime(day, QTime(0, 0), Qt::LocalTime);
@@ -35,11 +35,8 @@ QList<JournalEntry> JournalQuery::nextPage() {
         if (pending_.isEmpty())
             // One entry beyond the page tells whether there are more.
             pending_ = read(foldedSearch_.isEmpty() ? pageSize_ - int(page.size()) + 1 : searchBatch);
-        while (!pending_.isEmpty() && page.size() < pageSize_) {
-            JournalEntry entry = pending_.takeFirst();
-            if (matchesSearch(entry))
-                page.append(std::move(entry));
-        }
+        while (!pending_.isEmpty() && page.size() < pageSize_)
+            page.append(pending_.takeFirst());
     }
     return page;
 }
@@ -81,13 +78,15 @@ QList<JournalEntry> JournalQuery::read(int limit) {
             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
             .arg(limit);
     const ResultTable table = engine_.select(sql, params);
+    const std::vector<bool> found = searched(table);
     QList<JournalEntry> rows;
-    rows.reserve(table.rowCount);
     const auto optionalInteger = [&](int column, int row) {
         const ColumnStore& c = table.columns[size_t(column)];
         return c.isNull(row) ? std::nullopt : std::optional<qint64>(c.value(row).toLongLong());
     };
     for (int row = 0; row < table.rowCount; ++row) {
+        if (!found.empty() && !found[size_t(row)])
+            continue;
         JournalEntry entry;
         entry.id = table.columns[0].value(row).toLongLong();
         entry.moment = momentOf(table.columns[1].text(row));
@@ -100,17 +99,27 @@ QList<JournalEntry> JournalQuery::read(int limit) {
         entry.changes = table.columns[8].text(row);
         rows.append(entry);
     }
-    if (!rows.isEmpty())
-        below_ = rows.last().id;
+    if (table.rowCount > 0)
+        below_ = table.columns[0].value(table.rowCount - 1).toLongLong();
     readAll_ = table.rowCount < limit;
     return rows;
 }
 
-bool JournalQuery::matchesSearch(const JournalEntry& entry) const {
+std::vector<bool> JournalQuery::searched(const ResultTable& table) const {
     if (foldedSearch_.isEmpty())
-        return true;
-    for (const QString* text : {&entry.userName, &entry.host, &entry.changes})
-        if (DatasetFilter::folded(*text).contains(foldedSearch_))
-            return true;
-    return false;
+        return {};
+    // The user's name, the computer and the changes; each distinct text of a column folded once.
+    std::vector<bool> found(size_t(table.rowCount), false);
+    for (int column : {3, 4, 8}) {
+        const ColumnStore& texts = table.columns[size_t(column)];
+        if (texts.kind() != ColumnStore::Kind::Text)
+            continue;
+        std::vector<bool> holds(size_t(texts.distinctCount()));
+        for (int code = 0; code < texts.distinctCount(); ++code)
+            holds[size_t(code)] = DatasetFilter::folded(texts.distinctText(code)).contains(foldedSearch_);
+        for (int row = 0; row < table.rowCount; ++row)
+            if (!texts.isNull(row) && holds[size_t(texts.code(row))])
+                found[size_t(row)] = true;
+    }
+    return found;
 }

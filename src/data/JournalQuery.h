@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Which journal entries a reader asks for. Every part left empty lets every entry through.
 struct JournalFilter {
@@ -53,8 +54,10 @@ public:
     static QDateTime momentOf(const QString& stored);
 
 private:
+    // The next `limit` entries the filters select in the database, of them those with the search text.
     QList<JournalEntry> read(int limit);
-    bool matchesSearch(const JournalEntry& entry) const;
+    // Which rows hold the search text; empty without a search.
+    std::vector<bool> searched(const ResultTable& table) const;
 
     Engine& engine_;
     JournalFilter filter_;
@@ -62,5 +65,5 @@ private:
     int pageSize_;
     std::optional<qint64> below_; // the id of the last entry read
     bool readAll_ = false;        // the last select found no more entries
-    QList<JournalEntry> pending_; // read with a search but not yet looked at
+    QList<JournalEntry> pending_; // read but not yet given
 };

@@ -244,7 +244,7 @@ JournalFilter JournalView::filter() const {
 }
 
 void JournalView::apply() {
-    if (filling_ || !isVisible())
+    if (filling_ || isHidden()) // a closed view reads when it opens (prepare)
         return;
     searchPause_->stop();
     const JournalFilter wanted = filter();
