@@ -291,9 +291,12 @@ int journalCommand(Invocation& call) {
     JournalNames names(*engine);
     const JournalChangeText::NameOf nameOf = [&names](const QString& table, qint64 id) { return names.of(table, id); };
     JournalQuery query(*engine, filter, 1000);
-    while (!query.atEnd())
-        for (const JournalEntry& entry : query.nextPage())
+    while (!query.atEnd()) {
+        const QList<JournalEntry> page = query.nextPage();
+        names.prefetch(page);
+        for (const JournalEntry& entry : page)
             out << JournalChangeText::rowTexts(entry, nameOf).join(QLatin1Char('\t')) << "\n";
+    }
     return 0;
 }
 

@@ -17,7 +17,9 @@ SpreadsheetWorkbook workbook(Engine& engine, const JournalFilter& filter) {
     const JournalChangeText::NameOf nameOf = [&names](const QString& table, qint64 id) { return names.of(table, id); };
     std::vector<std::vector<SpreadsheetCell>> rows;
     while (!query.atEnd()) {
-        for (const JournalEntry& entry : query.nextPage()) {
+        const QList<JournalEntry> page = query.nextPage();
+        names.prefetch(page);
+        for (const JournalEntry& entry : page) {
             std::vector<SpreadsheetCell> cells;
             for (const QString& text : JournalChangeText::rowTexts(entry, nameOf))
                 cells.push_back({SpreadsheetCell::Kind::Text, 0, text});

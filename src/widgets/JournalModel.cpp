@@ -28,6 +28,7 @@ void JournalModel::setFilter(const JournalFilter& filter) {
 
 std::vector<JournalModel::Row> JournalModel::readPage() {
     const QList<JournalEntry> page = query_->nextPage();
+    names_.prefetch(page);
     const JournalChangeText::NameOf nameOf = [this](const QString& table, qint64 id) { return names_.of(table, id); };
     std::vector<Row> rows;
     rows.reserve(size_t(page.size()));
