@@ -29,6 +29,14 @@ QDateTime JournalQuery::momentOf(const QString& stored) {
     return moment.isValid() ? moment.toUTC() : moment;
 }
 
+QList<JournalQuery::User> JournalQuery::users(Engine& engine) {
+    const ResultTable table = engine.select(QStringLiteral("SELECT id, fio FROM spr ORDER BY fio COLLATE RU"), {});
+    QList<User> users;
+    for (int row = 0; row < table.rowCount; ++row)
+        users.append({table.columns[0].value(row).toLongLong(), table.columns[1].text(row)});
+    return users;
+}
+
 QList<JournalEntry> JournalQuery::nextPage() {
     QList<JournalEntry> page;
     while (page.size() < pageSize_ && !atEnd()) {

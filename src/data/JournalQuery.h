@@ -49,6 +49,14 @@ public:
     bool atEnd() const { return readAll_ && pending_.isEmpty(); }
     const JournalFilter& filter() const { return filter_; }
 
+    // The users a reader may choose for the filter by user: every user there is now, by name in
+    // Russian order (the id each entry holds; the admin tool's entries are found by the search).
+    struct User {
+        qint64 id = 0;
+        QString name;
+    };
+    static QList<User> users(Engine& engine);
+
     // The stored form of a moment, and the stored text read back (UTC either way).
     static QString storedMoment(const QDateTime& moment);
     static QDateTime momentOf(const QString& stored);

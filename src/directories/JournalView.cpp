@@ -208,10 +208,8 @@ void JournalView::fillUsers() {
     const QVariant chosen = userBox->currentData();
     userBox->clear();
     userBox->addItem(QStringLiteral("Все пользователи"));
-    const ResultTable users =
-        dataModule_.engine().select(QStringLiteral("SELECT id, fio FROM spr ORDER BY fio COLLATE RU"), {});
-    for (int row = 0; row < users.rowCount; ++row)
-        userBox->addItem(users.columns[1].text(row), users.columns[0].value(row).toLongLong());
+    for (const JournalQuery::User& user : JournalQuery::users(dataModule_.engine()))
+        userBox->addItem(user.name, user.id);
     userBox->setCurrentIndex(std::max(0, userBox->findData(chosen)));
 }
 
