@@ -18,6 +18,7 @@
 #include "report/TForm4.h"
 #include "widgets/JournalModel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SearchBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,12 +71,10 @@ void addEntries(Engine& engine, int count, qint64 project) {
 
 // Five entries over two users, the admin tool, two projects and four days of March.
 struct Entries {
-    qint64 baseline = 0; // the last entry before the test's own (the database's making may have some)
     qint64 petrov = 0, ivanova = 0, first = 0, second = 0;
     QList<qint64> ids; // the entries, oldest first
 
     explicit Entries(TestDatabase& db) {
-        baseline = db.scalar("SELECT coalesce(max(id), 0) FROM journal").toLongLong();
         petrov = db.addUser("Петров Пётр", "p", false, false, true);
         ivanova = db.addUser("Иванова Анна", "i", true, true);
         const qint64 student = db.addStudent("Сидоров Саша");
@@ -94,13 +93,14 @@ struct Entries {
                         R"([{"field":"p1_1","old":null,"new":"1"}])");
     }
 
-    // The entries of the test that `filter` reads, page by page, newest first, as their places 1 … 5.
+    // The entries of the test that `filter` reads, page by page, newest first, as their places 1 … 5
+    // (entries the database's making or the arranging wrote are not the test's).
     QList<int> read(Engine& engine, const JournalFilter& filter, int pageSize = 2) const {
         JournalQuery query(engine, filter, pageSize);
         QList<int> places;
         while (!query.atEnd())
             for (const JournalEntry& entry : query.nextPage())
-                if (entry.id > baseline)
+                if (ids.contains(entry.id))
                     places << int(ids.indexOf(entry.id)) + 1;
         return places;
     }
@@ -219,6 +219,7 @@ private Q_SLOTS:
     void pagingBringsEveryEntryInOrder() {
         TestDatabase db(TestDatabase::Content::Reference);
         const qint64 baseline = db.scalar("SELECT coalesce(max(id), 0) FROM journal").toLongLong();
+        const int earlier = db.scalar("SELECT count(*) FROM journal").toInt();
         addEntries(db.engine(), 5000, 1);
         for (const auto& [search, expected] : {std::pair<QString, int>{QString(), 5000}, {"пк-1", 1667}}) {
             for (int pageSize : {1, 7, 200, 10000}) {
@@ -255,7 +256,7 @@ private Q_SLOTS:
             QCOMPARE(inserted[0][2].toInt(), model.rowCount() - 1);
             inserted.clear();
         }
-        QCOMPARE(model.rowCount() - int(baseline), 5000);
+        QCOMPARE(model.rowCount(), earlier + 5000);
         QCOMPARE(model.entry(0).id, baseline + 5000);
         QCOMPARE(model.index(0, 2).data().toString(), "ПК-2");
     }

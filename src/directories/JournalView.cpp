@@ -6,6 +6,7 @@
 #include "widgets/ImageList.h"
 #include "widgets/JournalModel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/SearchBox.h"
 #include "widgets/ViewParts.h"
 
 #include <QCheckBox>
@@ -147,10 +148,9 @@ void JournalView::buildFilters(QWidget* area) {
         actionBox->addItem(action.title, action.code);
     QLabel* actionLabel = ViewParts::labelFor(QStringLiteral("Действие"), actionBox, area);
 
-    searchEdit = new QLineEdit(area);
-    searchEdit->setObjectName(QStringLiteral("JournalSearch"));
+    // Esc empties it, as every search box of the program; the journal reads it itself (no dataset).
+    searchEdit = new SearchBox(QStringLiteral("JournalSearch"), nullptr, {}, area);
     searchEdit->setPlaceholderText(QStringLiteral("Поиск: пользователь, компьютер, изменения"));
-    searchEdit->setClearButtonEnabled(true);
     searchEdit->setMinimumWidth(300);
     QLabel* searchLabel = ViewParts::labelFor(QStringLiteral("Поиск"), searchEdit, area);
 

@@ -10,10 +10,10 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class SearchBox;
 class TDataModule3;
 
 // "Журнал изменений": who changed what and when, newest first, read a page at a time as the user
@@ -46,7 +46,7 @@ public:
     QDateEdit* toEdit;
     QComboBox* userBox;
     QComboBox* actionBox;
-    QLineEdit* searchEdit;
+    SearchBox* searchEdit;
     QPushButton* projectButton; // "Только этот проект": the project of the chosen entry
     QLabel* projectLabel;
     QTableView* grid;
