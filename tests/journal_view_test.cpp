@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -334,14 +335,14 @@ private Q_SLOTS:
 
         // The export of what the filters select: the user's two entries under the titles.
         QTemporaryDir folder;
-        KeepingHandOver handOver(folder.path());
+        KeepingHandOver handOver(folder.path(), "Журнал изменений");
         QString saved;
         view->setExporter([&](QWidget* parent, const JournalFilter& filter) {
             saved = JournalExport::run(parent, handOver, db.engine(), filter);
         });
         view->userBox->setCurrentIndex(view->userBox->findText("Иванова Анна"));
         view->exportButton->click();
-        QVERIFY(!saved.isEmpty());
+        QVERIFY(QFileInfo(saved).fileName().startsWith("Журнал изменений "));
         const XlsxReader sheet = XlsxReader::load(saved);
         QVERIFY2(sheet.isValid(), qPrintable(sheet.errorString()));
         QCOMPARE(sheet.sheetName(), "Журнал изменений");

@@ -49,7 +49,8 @@ int roundHalfEven(double value) {
 
 TForm1::TForm1(const Session& session)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session),
-      journalHandOver_(std::make_unique<DesktopSpreadsheetHandOver>()) {
+      journalHandOver_(std::make_unique<DesktopSpreadsheetHandOver>(DesktopSpreadsheetHandOver::defaultFolder(),
+                                                                    QStringLiteral("Журнал изменений"))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("..::") + SystemTitle::full + QStringLiteral("::.."));
     setAccessibleName(windowTitle());
