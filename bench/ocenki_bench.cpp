@@ -49,6 +49,7 @@
 
 #include "BenchFigures.h"
 #include "BenchImport.h"
+#include "BenchJournal.h"
 #include "BenchPaper.h"
 #include "BenchRegistration.h"
 #include "BenchReport.h"
@@ -203,6 +204,7 @@ int measure(QApplication& app, int projects, const QString& keep) {
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
     BenchImport::run(program, [](const char* name, double value) { print(name, value); });
     BenchPaper::run(program, [](const char* name, double value) { print(name, value); });
+    BenchJournal::run(program, [](const char* name, double value) { print(name, value); });
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -384,7 +386,9 @@ QString helpText() {
         "from a file), reopen_report_ms (the report opened again, nothing changed),\n"
         "report_pdf_ms (the report of 1000 rows to PDF), report_pdf_all_rows_ms, _pages and _mb (every\n"
         "row), protocols_pdf_ms_per_project, protocols_pdf_rss_growth_mb and protocols_pdf_mb (300\n"
-        "protocols in one PDF), peak_rss_mb (with the report open and exported).\n");
+        "protocols in one PDF), journal_open_ms (\"Журнал изменений\" to its first page over 1 000 000\n"
+        "entries), journal_next_page_ms, journal_user_filter_ms, peak_rss_mb (with the report open\n"
+        "and exported).\n");
 }
 
 // The server database of the benchmark: the cached file's projects, copied there once and kept.

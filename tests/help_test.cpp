@@ -91,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("registration") << QStringLiteral("N7") << "tutor.html";
         QTest::newRow("expert") << QStringLiteral("N9") << "expert.html";
         QTest::newRow("students") << QStringLiteral("N4") << "admin.html";
+        QTest::newRow("journal") << QStringLiteral("JournalItem") << "admin.html";
     }
     void helpOpensAtThePageOfTheView() {
         QFETCH(QString, command);
@@ -127,6 +128,7 @@ private Q_SLOTS:
         QTest::newRow("expert") << QStringLiteral("N9") << "expert-assessment";
         QTest::newRow("users") << QStringLiteral("N2") << "users";
         QTest::newRow("students") << QStringLiteral("N4") << "students";
+        QTest::newRow("journal") << QStringLiteral("JournalItem") << "journal";
     }
     void picturesOfTheWindows() {
         QFETCH(QString, command);

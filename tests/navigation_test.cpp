@@ -111,11 +111,9 @@ private Q_SLOTS:
         const struct {
             const char* command;
             bool tutor, expert, head, admin; // which of the next users may keep it
-        } views[] = {{"N7", true, false, false, false},
-                     {"N8", true, false, false, false},
-                     {"N9", false, true, false, false},
-                     {"N2", false, false, true, true},
-                     {"N4", true, false, true, true}};
+        } views[] = {{"N7", true, false, false, false}, {"N8", true, false, false, false},
+                     {"N9", false, true, false, false}, {"N2", false, false, true, true},
+                     {"N4", true, false, true, true},   {"JournalItem", false, false, true, true}};
         const struct {
             const char* fio;
             bool Roles::*role;

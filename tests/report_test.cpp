@@ -542,10 +542,11 @@ private Q_SLOTS:
     }
 
     void keyboardReachesEveryControl() {
-        QCOMPARE(tabOrder(shared_->form(), shared_->form()->sEdit1).join(' '),
-                 QStringLiteral(
-                     "sEdit1 sDBLookupComboBox1 sBitBtn1 printButton pdfButton sComboBox1 sComboBox2 sComboBox3 "
-                     "protocolButton protocolsButton sBitBtn2 GradeChart divergentOnly agreementButton sDBGrid1"));
+        QCOMPARE(
+            tabOrder(shared_->form(), shared_->form()->sEdit1).join(' '),
+            QStringLiteral("sEdit1 sDBLookupComboBox1 sBitBtn1 printButton pdfButton sComboBox1 sComboBox2 sComboBox3 "
+                           "protocolButton protocolsButton sBitBtn2 GradeChart divergentOnly agreementButton "
+                           "historyButton sDBGrid1"));
     }
 
     void gridKeepsItsColumnWhenTheRowMoves() {

@@ -222,7 +222,7 @@ private Q_SLOTS:
 
     void mainWindowViews_data() {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"N2", "N4", "N7", "N8", "N9"})
+        for (const char* command : {"N2", "N4", "N7", "N8", "N9", "JournalItem"})
             QTest::newRow(command) << command;
     }
     void mainWindowViews() {

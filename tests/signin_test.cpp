@@ -57,29 +57,29 @@ private Q_SLOTS:
         QTest::newRow("te--") << "te--"
                               << "N3 N5 C1 N4";
         QTest::newRow("--d-") << "--d-"
-                              << "N6 C1 N2 N4";
+                              << "N6 C1 N2 N4 JournalItem";
         QTest::newRow("t-d-") << "t-d-"
-                              << "N3 N6 C1 N2 N4";
+                              << "N3 N6 C1 N2 N4 JournalItem";
         QTest::newRow("-ed-") << "-ed-"
-                              << "N5 N6 C1 N2 N4";
+                              << "N5 N6 C1 N2 N4 JournalItem";
         QTest::newRow("ted-") << "ted-"
-                              << "N3 N5 N6 C1 N2 N4";
+                              << "N3 N5 N6 C1 N2 N4 JournalItem";
         QTest::newRow("---a") << "---a"
-                              << "C1 N2 N4";
+                              << "C1 N2 N4 JournalItem";
         QTest::newRow("t--a") << "t--a"
-                              << "N3 C1 N2 N4";
+                              << "N3 C1 N2 N4 JournalItem";
         QTest::newRow("-e-a") << "-e-a"
-                              << "N5 C1 N2 N4";
+                              << "N5 C1 N2 N4 JournalItem";
         QTest::newRow("te-a") << "te-a"
-                              << "N3 N5 C1 N2 N4";
+                              << "N3 N5 C1 N2 N4 JournalItem";
         QTest::newRow("--da") << "--da"
-                              << "N6 C1 N2 N4";
+                              << "N6 C1 N2 N4 JournalItem";
         QTest::newRow("t-da") << "t-da"
-                              << "N3 N6 C1 N2 N4";
+                              << "N3 N6 C1 N2 N4 JournalItem";
         QTest::newRow("-eda") << "-eda"
-                              << "N5 N6 C1 N2 N4";
+                              << "N5 N6 C1 N2 N4 JournalItem";
         QTest::newRow("teda") << "teda"
-                              << "N3 N5 N6 C1 N2 N4";
+                              << "N3 N5 N6 C1 N2 N4 JournalItem";
     }
     void roleMenuTable() {
         QFETCH(QString, flags);

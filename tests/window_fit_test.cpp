@@ -121,7 +121,7 @@ void checkInSight(QWidget* window, const QString& what) {
 }
 
 // The views of the main window, by the command that shows each.
-const QStringList viewCommands = {"N7", "N8", "N9", "ThirdExpertise", "N2", "N4"};
+const QStringList viewCommands = {"N7", "N8", "N9", "ThirdExpertise", "N2", "N4", "JournalItem"};
 
 QString sizeName(const QSize& size) {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());

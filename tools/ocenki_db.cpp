@@ -12,6 +12,9 @@
 #include "data/DivergenceRule.h"
 #include "data/FileBackup.h"
 #include "data/Journal.h"
+#include "data/JournalChangeText.h"
+#include "data/JournalNames.h"
+#include "data/JournalQuery.h"
 #include "data/OrganisationContacts.h"
 #include "data/PlainPasswords.h"
 #include "data/ReferenceRules.h"
@@ -64,6 +67,8 @@ const QCommandLineOption divergenceSumOption(
 const QCommandLineOption divergenceCriteriaOption(
     "divergence-criteria",
     "set-rules: расхождение, если не меньше K критериев один эксперт оценил 0, а другой 2 (1 … 10).", "K");
+const QCommandLineOption sinceOption("since", "journal: записи начиная с этого дня.", "ДД.ММ.ГГГГ");
+const QCommandLineOption userOption("user", "journal: записи пользователя (ФИО, как в записи).", "ФИО");
 
 // The options of set-contacts, one per contact setting: --developer-name for developer.name …
 QList<QCommandLineOption> contactOptions() {
@@ -293,6 +298,31 @@ int setRulesCommand(Invocation& call) {
     return 0;
 }
 
+// The journal for a technician, newest first, one entry a line, its parts separated by tabs: the
+// local time, the user, the computer, the action, the record and the changes.
+int journalCommand(Invocation& call) {
+    const DatabaseLocation location = call.location();
+    call.expectArguments(0);
+    JournalFilter filter;
+    if (call.parser.isSet(sinceOption)) {
+        filter.from = QDate::fromString(call.parser.value(sinceOption), QStringLiteral("dd.MM.yyyy"));
+        if (!filter.from.isValid())
+            throw UsageError{"--since: нужна дата ДД.ММ.ГГГГ"};
+    }
+    filter.userName = call.parser.value(userOption);
+    auto engine = openDatabase(location);
+    JournalNames names(*engine);
+    const JournalChangeText::NameOf nameOf = [&names](const QString& table, qint64 id) { return names.of(table, id); };
+    JournalQuery query(*engine, filter, 1000);
+    while (!query.atEnd()) {
+        const QList<JournalEntry> page = query.nextPage();
+        names.prefetch(page);
+        for (const JournalEntry& entry : page)
+            out << JournalChangeText::rowTexts(entry, nameOf).join(QLatin1Char('\t')) << "\n";
+    }
+    return 0;
+}
+
 QString timestamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
 }
@@ -447,6 +477,8 @@ const QList<Command>& commands() {
          "restore ФАЙЛ ПАПКА                                       вернуть копию (прежний файл остаётся в "
          "backups)",
          restoreCommand},
+        {"journal", "journal ПАПКА [--since ДД.ММ.ГГГГ] [--user ФИО]          журнал изменений, новые записи первыми",
+         journalCommand},
         {"copy", "copy ПАПКА --server CONNINFO                             перенести spr.res в пустую базу на сервере",
          copyCommand},
     };
@@ -468,6 +500,7 @@ int run(const QStringList& arguments) {
     parser.addPositionalArgument("команда", "Одна из команд выше, затем её аргументы.", "КОМАНДА [ПАПКА] [ТЕКСТ]");
     parser.addOptions({serverOption, adminNameOption, adminPasswordOption, projectsOption, nameOption, passwordOption,
                        positionOption, rolesOption, divergenceSumOption, divergenceCriteriaOption});
+    parser.addOptions({sinceOption, userOption});
     parser.addOptions(contactOptions());
     const QCommandLineOption helpOption({"h", "help"}, "Показать эту справку.");
     const QCommandLineOption versionOption({"v", "version"}, "Показать версию.");

@@ -51,6 +51,12 @@ set(data_sources
     Journal.h
     JournalActions.cpp
     JournalActions.h
+    JournalChangeText.cpp
+    JournalChangeText.h
+    JournalNames.cpp
+    JournalNames.h
+    JournalQuery.cpp
+    JournalQuery.h
     OrganisationContacts.cpp
     OrganisationContacts.h
     PackedIntegers.h

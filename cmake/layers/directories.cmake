@@ -2,6 +2,8 @@
 set(directories_sources
     CsvTableReader.cpp
     CsvTableReader.h
+    JournalView.cpp
+    JournalView.h
     StudentFileError.h
     StudentFileReader.cpp
     StudentFileReader.h

@@ -16,11 +16,15 @@ set(report_sources
     GradeChart.h
     GradeCounts.cpp
     GradeCounts.h
+    JournalExport.cpp
+    JournalExport.h
     PdfFile.cpp
     PdfFile.h
     PdfHandOver.cpp
     PdfHandOver.h
     PrintHeading.h
+    ProjectHistoryDialog.cpp
+    ProjectHistoryDialog.h
     ProtocolData.h
     ProtocolPage.cpp
     ProtocolPage.h

@@ -33,6 +33,8 @@ set(widgets_sources
     GridColumn.h
     ImageList.cpp
     ImageList.h
+    JournalModel.cpp
+    JournalModel.h
     LeadingEntryModel.cpp
     LeadingEntryModel.h
     MessageBox.cpp

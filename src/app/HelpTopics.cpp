@@ -10,6 +10,7 @@ QString pageFor(const QString& viewName) {
     static const QHash<QString, QString> pages{
         {QStringLiteral("sPanel1"), QStringLiteral("admin.html")},
         {QStringLiteral("sPanel4"), QStringLiteral("admin.html")},
+        {QStringLiteral("JournalView"), QStringLiteral("admin.html")},
         {QStringLiteral("sPanel5"), QStringLiteral("tutor.html")},
         {QStringLiteral("sPanel6"), QStringLiteral("tutor.html")},
         {QStringLiteral("sPanel7"), QStringLiteral("expert.html")},

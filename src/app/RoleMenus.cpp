@@ -15,6 +15,8 @@ const QList<Rule>& rules() {
          [](const Roles& r) { return ActingUser::allows(r, ActingUser::Duty::KeepStudents) || r.head || r.admin; }},
         {"N2", [](const Roles& r) { return r.head || r.admin; }},
         {"N4", [](const Roles&) { return true; }}, // shown whenever "Справочники" is
+        // The journal of changes: who changed what, for those who answer for the data.
+        {"JournalItem", [](const Roles& r) { return r.head || r.admin; }},
     };
     return table;
 }

@@ -14,7 +14,7 @@ struct Rule {
 };
 
 // The role menus "Тьютор" (N3), "Эксперт" (N5), "Руководитель" (N6), "Справочники" (C1), then the
-// items of "Справочники": "Пользователи" (N2) and "Ученики" (N4).
+// items of "Справочники": "Пользователи" (N2), "Ученики" (N4) and "Журнал изменений" (JournalItem).
 const QList<Rule>& rules();
 
 // Whether the roles show the entry named `entry`: its rule, or shown when the table has none (the view

@@ -11,8 +11,11 @@
 #include "assessment/TutorAssessmentView.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
+#include "directories/JournalView.h"
 #include "directories/StudentsView.h"
 #include "directories/UsersView.h"
+#include "report/DesktopSpreadsheetHandOver.h"
+#include "report/JournalExport.h"
 #include "report/TForm4.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/CaptionBar.h"
@@ -44,7 +47,10 @@ int roundHalfEven(double value) {
 
 } // namespace
 
-TForm1::TForm1(const Session& session) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session) {
+TForm1::TForm1(const Session& session)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session),
+      journalHandOver_(std::make_unique<DesktopSpreadsheetHandOver>(DesktopSpreadsheetHandOver::defaultFolder(),
+                                                                    QStringLiteral("Журнал изменений"))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("..::") + SystemTitle::full + QStringLiteral("::.."));
     setAccessibleName(windowTitle());
@@ -103,6 +109,10 @@ TForm1::TForm1(const Session& session) : QWidget(nullptr, Qt::Window | Qt::Frame
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::setJournalHandOver(std::unique_ptr<SpreadsheetHandOver> handOver) {
+    journalHandOver_ = std::move(handOver);
+}
 
 void TForm1::buildMenu() {
     const auto menu = [this](const char* name, const QString& title) {
@@ -185,6 +195,11 @@ void TForm1::bindDataModule(TDataModule3& dataModule) {
     N4 =
         addView(C1->menu(), "N4", QStringLiteral("&Ученики"), sPanel4 = new StudentsView(dataModule, session_, client_),
                 Placement::CoversOverview, &TForm1::N4Click, &TForm1::sDBGrid2TitleClick);
+    journalItem = addView(C1->menu(), "JournalItem", QStringLiteral("&Журнал изменений"),
+                          journalView = new JournalView(dataModule, client_), Placement::CoversOverview);
+    journalView->setExporter([this](QWidget* parent, const JournalFilter& filter) {
+        JournalExport::run(parent, *journalHandOver_, dataModule_->engine(), filter);
+    });
 
     // The window never gets smaller than the largest of the views needs.
     QSize least;

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CaptionBar;
 class DbGrid;
 class SearchBox;
+class JournalView;
 class QAction;
+class SpreadsheetHandOver;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -66,6 +69,7 @@ public:
     QAction* C1; // Справочники
     QAction* N2 = nullptr;
     QAction* N4 = nullptr;
+    QAction* journalItem = nullptr; // "Журнал изменений"
     QAction* blankEntry;
     QAction* J3;
     QAction* helpEntry; // "Справка", also F1
@@ -83,6 +87,10 @@ public:
     WorkView* sPanel6 = nullptr;
     WorkView* sPanel7 = nullptr;
     WorkView* thirdAssessmentView = nullptr;
+    JournalView* journalView = nullptr;
+
+    // Where the journal's exports go; by default a workbook in the user's documents opened by the desktop.
+    void setJournalHandOver(std::unique_ptr<SpreadsheetHandOver> handOver);
 
     // The guide at `page`, or at the page of the view in use when none is given.
     void showHelp(const QString& page = QString());
@@ -168,6 +176,7 @@ private:
     qint32 handedOverTo_ = 0; // the user the views were last handed over to
     std::vector<ViewRow> views_;
     HelpWindow* help_ = nullptr;
+    std::unique_ptr<SpreadsheetHandOver> journalHandOver_;
     bool ending_ = false;
     bool placed_ = false; // given its size and place on the screen once
 };

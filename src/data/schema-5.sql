@@ -19,5 +19,10 @@ CREATE TABLE journal (
 );
 
 CREATE INDEX journal_record ON journal (record_table, record_id);
+-- The reader's filters by user and by action, each in the journal's order (newest first by id), so
+-- that the first page of a filtered journal is found without reading the rest.
+CREATE INDEX journal_user ON journal (user_id, id);
+CREATE INDEX journal_user_name ON journal (user_name, id);
+CREATE INDEX journal_action ON journal (action, id);
 
 PRAGMA user_version = 5;

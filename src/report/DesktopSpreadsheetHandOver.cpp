@@ -17,11 +17,12 @@ QString DesktopSpreadsheetHandOver::defaultFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(SystemTitle::application);
 }
 
-DesktopSpreadsheetHandOver::DesktopSpreadsheetHandOver(const QString& folder) : folder_(folder) {}
+DesktopSpreadsheetHandOver::DesktopSpreadsheetHandOver(const QString& folder, const QString& name)
+    : folder_(folder), name_(name) {}
 
 QString DesktopSpreadsheetHandOver::claimFreePath(const QDateTime& when) const {
     const QDir dir(folder_);
-    const QString stem = QStringLiteral("Отчет ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString stem = name_ + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     for (int n = 1;; ++n) {
         const QString path =
             dir.filePath(n == 1 ? stem + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(stem).arg(n));

@@ -5,6 +5,7 @@
 #include "ExpertAgreementWindow.h"
 #include "GradeChart.h"
 #include "GradeCounts.h"
+#include "ProjectHistoryDialog.h"
 #include "ReportColumns.h"
 #include "ReportFilterBuilder.h"
 #include "ReportFilterWords.h"
@@ -121,12 +122,19 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     divergenceRule->setObjectName(QStringLiteral("divergenceRule"));
     divergenceRule->setFont(Theme::font(11));
     divergenceRule->setWordWrap(true);
+    historyButton = new QPushButton(QStringLiteral("История"), strip);
+    historyButton->setObjectName(QStringLiteral("historyButton"));
+    historyButton->setAccessibleName(historyButton->text());
+    historyButton->setAccessibleDescription(QStringLiteral("Журнал изменений проекта, выбранного в отчёте"));
+    historyButton->setFont(Theme::font(11));
     stripRow->addWidget(divergentOnly);
     stripRow->addWidget(agreementButton);
+    stripRow->addWidget(historyButton);
     stripRow->addWidget(divergenceRule, 1);
     layout->addWidget(strip);
     connect(divergentOnly, &QCheckBox::toggled, this, &TForm4::sDBLookupComboBox1CloseUp);
     connect(agreementButton, &QPushButton::clicked, this, &TForm4::agreementButtonClick);
+    connect(historyButton, &QPushButton::clicked, this, &TForm4::historyButtonClick);
 
     sBitBtn1 = new QPushButton(QStringLiteral("в Excel"), band);
     sBitBtn1->setAccessibleName(sBitBtn1->text());
@@ -249,8 +257,8 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     bandLayout->addStretch();
 
     // Enter in the name box must not press a button of the window.
-    for (QPushButton* button :
-         {sBitBtn1, sBitBtn2, agreementButton, printButton, pdfButton, protocolButton, protocolsButton}) {
+    for (QPushButton* button : {sBitBtn1, sBitBtn2, agreementButton, historyButton, printButton, pdfButton,
+                                protocolButton, protocolsButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -281,7 +289,8 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     setTabOrder(sBitBtn2, gradeChart);
     setTabOrder(gradeChart, divergentOnly);
     setTabOrder(divergentOnly, agreementButton);
-    setTabOrder(agreementButton, sDBGrid1);
+    setTabOrder(agreementButton, historyButton);
+    setTabOrder(historyButton, sDBGrid1);
 
     // The five triggers of the filter builder: every change of the name's text, and every closing
     // of a list's drop-down part. A list whose entry is changed by keys while closed triggers it
@@ -543,4 +552,31 @@ void TForm4::openAgreement() {
 
 void TForm4::agreementButtonClick() {
     guarded(this, [this] { openAgreement(); });
+}
+
+void TForm4::historyButtonClick() {
+    guarded(this, [this] { openHistory(); });
+}
+
+ProjectHistoryDialog* TForm4::prepareHistory() {
+    Dataset* report = dataModule_.ADOQuery14;
+    if (report->currentRow() < 0)
+        return nullptr;
+    if (!historyWindow_)
+        historyWindow_ = new ProjectHistoryDialog(dataModule_.engine(), this);
+    const QString student = report->text(QStringLiteral("uch.fio"));
+    const QString topic = report->text(QStringLiteral("proekt.nam"));
+    historyWindow_->showProject(
+        report->value(QStringLiteral("id")).toLongLong(),
+        student + (topic.isEmpty() ? QString() : QStringLiteral(", «") + topic + QStringLiteral("»")));
+    return historyWindow_;
+}
+
+void TForm4::openHistory() {
+    ProjectHistoryDialog* window = prepareHistory();
+    if (!window) {
+        MessageBox::information(this, QStringLiteral("В отчёте нет ни одного проекта: история не показана."));
+        return;
+    }
+    window->exec();
 }

@@ -9,6 +9,7 @@
 class DbGrid;
 class DbLookupComboBox;
 class ExpertAgreementWindow;
+class ProjectHistoryDialog;
 class QCheckBox;
 class FilterComboBox;
 class GradeChart;
@@ -71,6 +72,11 @@ public:
     void setAgreementOffered(bool offered);
     ExpertAgreementWindow* prepareAgreement();
 
+    // "История": the window of the current project's journal entries, made at its first opening,
+    // filled (prepareHistory) and run modally. Without a current project the user is told so.
+    void openHistory();
+    ProjectHistoryDialog* prepareHistory(); // null without a current project; throws DbError
+
     // Where exports go; by default a workbook in the user's documents opened by the desktop.
     void setSpreadsheetHandOver(std::unique_ptr<SpreadsheetHandOver> handOver);
 
@@ -108,6 +114,7 @@ public:
     QLabel* divergenceRule;
     QCheckBox* divergentOnly;
     QPushButton* agreementButton;
+    QPushButton* historyButton; // "История": the journal of the current project
     // How the shown projects fall on the grades; beside the filter band when the window is wide
     // enough, otherwise between the band and the grid.
     GradeChart* gradeChart;
@@ -118,6 +125,7 @@ public Q_SLOTS:
     void sBitBtn1Click();             // "в Excel"
     void sBitBtn2Click();             // "сбросить фильтр"
     void agreementButtonClick();
+    void historyButtonClick();
     void printClick();
     void pdfClick();
     void protocolPreviewClick();
@@ -144,6 +152,7 @@ private:
     std::unique_ptr<ReportPaper> paper_;
     const Session* session_ = nullptr;
     ExpertAgreementWindow* agreementWindow_ = nullptr;
+    ProjectHistoryDialog* historyWindow_ = nullptr;
     QHBoxLayout* bandRow_;
     QVBoxLayout* belowBand_;
     QWidget* filterBand_;
