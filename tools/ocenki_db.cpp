@@ -1,6 +1,7 @@
 // ocenki-db: the administrator's tool for the program's databases, a file spr.res in a folder or a
 // database on a PostgreSQL server (the program itself never creates a database nor edits the
 // reference tables).
+#include "data/ClientRole.h"
 #include "data/Clock.h"
 #include "data/DailyBackup.h"
 #include "data/DatabaseCopy.h"
@@ -323,6 +324,30 @@ int journalCommand(Invocation& call) {
     return 0;
 }
 
+int clientRoleCommand(Invocation& call) {
+    if (!call.parser.isSet(serverOption))
+        throw UsageError{"client-role работает с базой на сервере: укажите --server CONNINFO"};
+    const DatabaseLocation location = call.location();
+    call.expectArguments(1);
+    const QString role = call.arguments[0];
+    auto engine = openDatabase(location);
+    if (DatabaseFile::versionOf(*engine) < DatabaseFile::schemaVersion)
+        throw DbError(DbError::Kind::InputRefused,
+                      QStringLiteral("база данных прежней версии: сначала обновите её (ocenki-db upgrade --server …)"));
+    if (engine->select(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :p1"), {{"p1", role}})
+            .columns[0]
+            .integer(0) == 0)
+        throw DbError(DbError::Kind::InputRefused,
+                      QStringLiteral("роли «%1» на сервере нет: её создаёт администратор сервера "
+                                     "(CREATE ROLE … LOGIN PASSWORD …)")
+                          .arg(role));
+    Transaction transaction(*engine);
+    engine->executeScript(ClientRole::grantScript(role));
+    transaction.commit();
+    out << "роль " << role << " получила права программы (и только их) в базе " << location.describe() << "\n";
+    return 0;
+}
+
 QString timestamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
 }
@@ -481,6 +506,9 @@ const QList<Command>& commands() {
          journalCommand},
         {"copy", "copy ПАПКА --server CONNINFO                             перенести spr.res в пустую базу на сервере",
          copyCommand},
+        {"client-role",
+         "client-role РОЛЬ --server CONNINFO                       дать роли входа права программы, и только их",
+         clientRoleCommand},
     };
     return table;
 }
