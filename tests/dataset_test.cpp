@@ -449,6 +449,7 @@ private Q_SLOTS:
         QTest::newRow("another write of this connection first") << "own" << false;
         QTest::newRow("another client's write first") << "other" << false;
         QTest::newRow("a failed transaction of this connection first") << "failed" << false;
+        QTest::newRow("the insert in a transaction that also writes elsewhere") << "transaction" << true;
     }
     void insertedRowIsReadAloneOnlyAfterTheOneOwnWrite() {
         QFETCH(QString, before);
@@ -477,7 +478,17 @@ private Q_SLOTS:
             } catch (const DbError&) {
             }
         }
-        const qint64 key = insert("Андреев Андрей");
+        qint64 key = 0;
+        if (before == "transaction") {
+            // As a service writes: the row and, say, its journal entry, one transaction.
+            Transaction transaction(*own);
+            key = insert("Андреев Андрей");
+            own->execute("INSERT INTO nastr (name, value) VALUES ('test.note', 'x')", {});
+            QVERIFY(!own->changeMark().isValid()); // nothing can be told in the middle of it
+            transaction.commit();
+        } else {
+            key = insert("Андреев Андрей");
+        }
         const bool added = students.addInsertedRow(key);
         QCOMPARE(added, alone);
         if (!added)

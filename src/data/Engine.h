@@ -71,8 +71,19 @@ public:
     void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
 
 protected:
-    void noteOwnWrite() { ++ownWrites_; }
-    qint64 ownWrites() const { return ownWrites_; }
+    // A statement that may write counts as a write of this connection; inside a transaction the
+    // whole transaction counts as one, from its begin. A mark taken while a transaction is open is
+    // not valid (own -1): what the transaction writes after it could not be told from it.
+    void noteOwnWrite() {
+        if (!transactionWrites_)
+            ++ownWrites_;
+    }
+    qint64 ownWrites() const { return transactionWrites_ ? -1 : ownWrites_; }
+    void beginTransactionWrites() {
+        ++ownWrites_;
+        transactionWrites_ = true;
+    }
+    void endTransactionWrites() { transactionWrites_ = false; }
 
     void notifyWaiting(bool waiting) const {
         if (waitObserver_)
@@ -82,4 +93,5 @@ protected:
 private:
     WaitObserver waitObserver_;
     qint64 ownWrites_ = 0;
+    bool transactionWrites_ = false;
 };

@@ -503,10 +503,12 @@ void PostgresEngine::begin() {
     ensureConnected();
     runScript("BEGIN");
     transactionOpen_ = true;
+    beginTransactionWrites();
 }
 
 void PostgresEngine::commit() {
     transactionOpen_ = false;
+    endTransactionWrites();
     const Result result = runScript("COMMIT");
     // A transaction that a failed statement had aborted ends with ROLLBACK, not an error.
     if (QByteArray(PQcmdStatus(result.get())) == "ROLLBACK")
@@ -516,6 +518,7 @@ void PostgresEngine::commit() {
 
 void PostgresEngine::rollback() {
     transactionOpen_ = false;
+    endTransactionWrites();
     // A connection given up is made anew, which ends its transaction on the server.
     if (!abandoned_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         runScript("ROLLBACK");

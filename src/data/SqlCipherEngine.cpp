@@ -266,17 +266,38 @@ qint64 SqlCipherEngine::lastInsertId() const {
 }
 
 void SqlCipherEngine::begin() {
-    executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    beginTransactionWrites();
+    try {
+        executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    } catch (...) {
+        endTransactionWrites();
+        throw;
+    }
 }
 
 void SqlCipherEngine::commit() {
-    executeScript(QStringLiteral("COMMIT;"));
+    try {
+        executeScript(QStringLiteral("COMMIT;"));
+    } catch (...) {
+        // A commit the file was too busy for leaves the transaction open, to be tried again.
+        if (sqlite3_get_autocommit(db_))
+            endTransactionWrites();
+        throw;
+    }
+    endTransactionWrites();
 }
 
 void SqlCipherEngine::rollback() {
     // A statement that failed may have ended the transaction already; there is nothing to undo then.
-    if (!sqlite3_get_autocommit(db_))
-        executeScript(QStringLiteral("ROLLBACK;"));
+    try {
+        if (!sqlite3_get_autocommit(db_))
+            executeScript(QStringLiteral("ROLLBACK;"));
+    } catch (...) {
+        if (sqlite3_get_autocommit(db_))
+            endTransactionWrites();
+        throw;
+    }
+    endTransactionWrites();
 }
 
 void SqlCipherEngine::setBusyTimeout(int milliseconds) {
