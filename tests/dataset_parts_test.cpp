@@ -445,7 +445,9 @@ private Q_SLOTS:
     // goes on undisturbed, and what it wrote goes when it is not committed.
     void postInsideAnOpenTransactionIsRefused() {
         Users u;
-        CountingEngine engine(u.db.connect());
+        auto connection = u.db.connect();
+        actAs(*connection, u.db.addUser("Администратор", "a", false, false, false, true));
+        CountingEngine engine(std::move(connection));
         DatasetEditBuffer edits(engine, u.snapshot, "users");
         edits.setUpdateTable("spr", "id", {});
         edits.set(0, u.column("fio"), "Новое имя");

@@ -6,6 +6,7 @@
 #include "data/DatabaseFile.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/Journal.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 #include "directories/StudentImportStore.h"
@@ -386,6 +387,7 @@ private Q_SLOTS:
         }
         TDataModule3 module(openProgramDatabase());
         Engine& own = module.engine();
+        actAs(own, tutor);
         Dataset* students = module.ADOQuery3;
         QCOMPARE(visible(*students, "fio"), QStringList({"Андреев Андрей"}));
         const auto countOn = [](Engine& engine) {
@@ -457,6 +459,8 @@ private Q_SLOTS:
         TestDatabase db;
         db.addStudent("Борисов Борис", 2010);
         std::unique_ptr<Engine> own = openProgramDatabase();
+        const qint64 head = db.addUser("Руководитель", "r", false, false, true);
+        actAs(*own, head);
         Dataset students(*own, "students", "select * from uch order by id");
         students.setRowSelect("select * from uch where id=:key order by id");
         students.open();
@@ -483,7 +487,8 @@ private Q_SLOTS:
             // As a service writes: the row and, say, its journal entry, one transaction.
             Transaction transaction(*own);
             key = insert("Андреев Андрей");
-            own->execute("INSERT INTO nastr (name, value) VALUES ('test.note', 'x')", {});
+            Journal::append(
+                *own, {Journal::userOf(*own, head), QStringLiteral("student.add"), QStringLiteral("uch"), key, {}});
             QVERIFY(!own->changeMark().isValid()); // nothing can be told in the middle of it
             transaction.commit();
         } else {
@@ -539,13 +544,14 @@ private Q_SLOTS:
 
     void referencedRowsCannotBeDeleted() {
         TestDatabase db;
-        const qint64 tutor = db.addUser("Тьютор", "1", true);
+        const qint64 tutor = db.addUser("Тьютор", "1", true, false, false, true); // and the administrator
         db.addYear("2026/2027");
         db.addSubject("Физика");
         db.addDirection("Инженерное");
         const qint64 student = db.addStudent("Ученик");
         db.addProject("Проект", student, tutor);
         TDataModule3 module(openProgramDatabase());
+        actAs(module.engine(), tutor);
         const auto kindOf = [](Statement* statement, const Params& params) {
             try {
                 statement->exec(params);

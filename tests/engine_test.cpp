@@ -246,6 +246,7 @@ private Q_SLOTS:
         Params marks{{"pp", project}};
         for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
             marks.insert(tutorCriteria[n].param, n % 3);
+        actAs(module.engine(), tutor);
         QCOMPARE(module.ADOQuery10->exec(marks), 1);
         for (qsizetype n = 0; n < tutorCriteria.size(); ++n)
             QCOMPARE(db.scalar("select " + tutorCriteria[n].column + " from proekt").toInt(), n % 3);
@@ -254,6 +255,7 @@ private Q_SLOTS:
         Params expertMarks{{"pp", project}, {"p11", expert}};
         for (qsizetype n = 0; n < expertCriteria.size(); ++n)
             expertMarks.insert(expertCriteria[n].param, (n + 1) % 3);
+        actAs(module.engine(), expert);
         QCOMPARE(module.ADOQuery12->exec(expertMarks), 1);
         for (qsizetype n = 0; n < expertCriteria.size(); ++n)
             QCOMPARE(db.scalar("select " + expertCriteria[n].column + " from proekt").toInt(), (n + 1) % 3);
@@ -268,6 +270,7 @@ private Q_SLOTS:
     void listIsReReadWhenTheFileIsFree() {
         TestDatabase db;
         TDataModule3 module(openProgramDatabase());
+        actAs(module.engine(), db.addUser("Руководитель", "r", false, false, true));
         module.engine().setBusyTimeout(50);
         QCOMPARE(module.ADOQuery18->exec({{"p1", "Ученик"}, {"p2", 2010}}), 1);
         // Another copy, just after the write, holds what the re-read needs.
@@ -323,7 +326,8 @@ private Q_SLOTS:
         QFETCH(bool, moves);
         TestDatabase db(TestDatabase::Content::Reference);
         auto own = openProgramDatabase();
-        auto other = openProgramDatabase();
+        actAs(*own, db.addUser("Руководитель", "r", false, false, true));
+        auto other = openDatabase(db.location()); // the admin tool's: it alone writes the references
         const ChangeMark before = own->changeMark();
         QVERIFY(before.isValid());
         other->executeScript(script);
@@ -338,6 +342,7 @@ private Q_SLOTS:
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
         auto other = openProgramDatabase();
+        actAs(*other, db.addUser("Руководитель", "r", false, false, true));
         other->setBusyTimeout(0);
         try {
             Transaction transaction(db.engine());
@@ -410,6 +415,7 @@ private Q_SLOTS:
     void busyFileIsReportedAfterTheTimeout() {
         TestDatabase db;
         TDataModule3 module(openProgramDatabase());
+        actAs(module.engine(), db.addUser("Руководитель", "r", false, false, true));
         module.engine().setBusyTimeout(100);
         QList<bool> waits;
         module.engine().setWaitObserver([&](bool waiting) { waits << waiting; });

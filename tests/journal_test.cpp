@@ -65,6 +65,7 @@ struct Fixture {
         module = std::make_unique<TDataModule3>(db.connect(), TDataModule3::Opening::Later);
         session.id_t = static_cast<qint32>(user);
         session.f = true;
+        actAs(module->engine(), user);
     }
 
     Engine& engine() { return module->engine(); }
@@ -239,7 +240,7 @@ const QList<Write>& writes() {
          "nastr",
          true,
          [](Fixture& f) {
-             OrganisationContacts::write(f.engine(), {{"developer.name", "Отдел"}, {"consultant.email", ""}});
+             OrganisationContacts::write(f.db.engine(), {{"developer.name", "Отдел"}, {"consultant.email", ""}});
              return QVariant();
          },
          {"developer.name: - → Отдел"},
@@ -249,7 +250,7 @@ const QList<Write>& writes() {
          "nastr",
          true,
          [](Fixture& f) {
-             DivergenceRule::write(f.engine(), {5, 3});
+             DivergenceRule::write(f.db.engine(), {5, 3});
              return QVariant();
          },
          {"divergence.criteria: - → 3", "divergence.sum: - → 5"},
@@ -507,6 +508,7 @@ private Q_SLOTS:
     void appendersAtOnceChainOneAfterAnother() {
         Fixture f;
         auto second = f.db.connect();
+        actAs(*second, f.otherTutor);
         const int before = f.entries();
         Transaction first(f.engine());
         Journal::append(f.engine(), {Journal::userOf(f.engine(), f.user), "settings", "nastr", {}, {}});

@@ -272,6 +272,7 @@ private Q_SLOTS:
         auto engine = std::make_unique<ObservedEngine>(openProgramDatabase());
         ObservedEngine& observed = *engine;
         TDataModule3 module(std::move(engine));
+        actAs(module.engine(), tutor);
         Dataset* overview = module.ADOQuery8;
         overview->setSort("uch.fio");
 

@@ -684,6 +684,7 @@ private Q_SLOTS:
         } else if (change == "tutor") {
             db.addUser("Андреев Андрей", "t", true);
         } else if (change == "own write") {
+            actAs(module.engine(), tutor);
             module.ADOQuery18->exec({{"p1", "Сидоров Сидор"}, {"p2", 2010}});
         }
         form.prepareReport();

@@ -150,6 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         TestDatabase db;
         auto engine = db.connect();
+        actAs(*engine, db.addUser("Руководитель", "r", false, false, true));
         try {
             Transaction transaction(*engine);
             engine->execute("INSERT INTO uch (fio,god_r) VALUES ('Первый', 2010)", {});

@@ -51,6 +51,7 @@ struct Fixture {
         db.setExpertMarks(divergentProject, 1, expertA, allTwos);
         db.setExpertMarks(divergentProject, 2, expertB, allZeros);
         module = std::make_unique<TDataModule3>(db.connect(), TDataModule3::Opening::Later);
+        actAs(module->engine(), user);
     }
 
     int count(const QString& sql) { return db.scalar(sql).toInt(); }
@@ -264,6 +265,7 @@ private Q_SLOTS:
             const qint64 who = assessment == "third by A"       ? f.expertA
                                : assessment == "third by tutor" ? f.otherTutor
                                                                 : f.user;
+            actAs(f.module->engine(), who);
             outcome = Assessments::storeThirdExpertMarks(*f.module, who, key, marks(Criteria::expert(), 1));
         }
         QCOMPARE(int(outcome.refusal), expected);

@@ -332,7 +332,7 @@ private Q_SLOTS:
         whenModalShows("Form2", [](QWidget* modal) { signIn(static_cast<TForm2*>(modal), "Уволенный", "u"); });
         program.Form1->N11->trigger();
         QCOMPARE(program.state.id_t, gone);
-        program.DataModule3->ADOQuery19->exec({{"p1", gone}});
+        db.engine().execute("delete from spr where id=:p1", {{"p1", gone}}); // by an administrator elsewhere
         program.DataModule3->ADOQuery1->requery();
         whenModalShows("Form2", [](QWidget* modal) {
             auto* form = static_cast<TForm2*>(modal);

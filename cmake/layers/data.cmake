@@ -83,6 +83,10 @@ set(data_sources
     ServerChangeCounter.h
     ServerOwnerFunctions.cpp
     ServerOwnerFunctions.h
+    ServerSessions.cpp
+    ServerSessions.h
+    ServerWriteRules.cpp
+    ServerWriteRules.h
     Session.h
     SettingsTable.cpp
     SettingsTable.h

@@ -2,6 +2,7 @@
 
 #include "DatabaseFile.h"
 #include "ServerOwnerFunctions.h"
+#include "ServerSessions.h"
 #include "UsersTable.h"
 
 #include <QStringList>
@@ -25,13 +26,19 @@ QString grantScript(const QString& role, int version) {
                        "    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), '%1');\n"
                        "    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM %I', current_schema(), "
                        "'%1');\n"
+                       "    EXECUTE format('REVOKE ALL ON ALL FUNCTIONS IN SCHEMA %I FROM %I', current_schema(), "
+                       "'%1');\n"
                        "END $$;\n")
             .arg(literal);
+    // The years, subjects and directions are the admin tool's to keep; the users and the journal
+    // have rights of their own below.
+    static const QStringList notWritten{"spr", "journal", "god", "disc", "napr"};
     QStringList written;
     for (const QString& table : DatabaseFile::tablesOf(version))
-        if (table != QLatin1String("spr") && table != QLatin1String("journal"))
+        if (!notWritten.contains(table))
             written << table;
     script += QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2;\n").arg(written.join(", "), who);
+    script += QStringLiteral("GRANT SELECT ON god, disc, napr TO %1;\n").arg(who);
     script += QStringLiteral("GRANT SELECT (%1), INSERT, UPDATE, DELETE ON spr TO %2;\n")
                   .arg(UsersTable::visibleColumns, who);
     script += QStringLiteral("GRANT SELECT ON schema_version TO %1;\n").arg(who);
@@ -40,6 +47,9 @@ QString grantScript(const QString& role, int version) {
     script += QStringLiteral("GRANT SELECT ON change_counter, journal TO %1;\n").arg(who);
     for (const QString& function : ServerOwnerFunctions::clientFunctions)
         script += QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2;\n").arg(function, who);
+    if (version >= ServerSessions::sinceVersion)
+        for (const QString& function : ServerSessions::clientFunctions)
+            script += QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2;\n").arg(function, who);
     return script;
 }
 

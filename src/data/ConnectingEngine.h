@@ -36,6 +36,7 @@ public:
     void setBusyTimeout(int milliseconds) override { connection().setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return connection().busyTimeout(); }
     ChangeMark changeMark() override { return connection().changeMark(); }
+    void bindSession(const QString& statement) override { connection().bindSession(statement); }
     // Safe from any thread; a connection still being made has nothing to stop.
     void interrupt() override {
         if (Engine* made = made_.load(std::memory_order_acquire))

@@ -8,6 +8,8 @@
 #include "PostgresDialect.h"
 #include "ServerChangeCounter.h"
 #include "ServerOwnerFunctions.h"
+#include "ServerSessions.h"
+#include "ServerWriteRules.h"
 #include "StoredRules.h"
 #include "TableTitles.h"
 #include "Transaction.h"
@@ -101,6 +103,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
         sql += ServerOwnerFunctions::makeScript();
     if (to == Journal::sinceVersion)
         sql += Journal::protectionScript(dialect);
+    if (to == ServerSessions::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
+        sql += ServerSessions::makeScript() + ServerWriteRules::makeScript();
     return sql;
 }
 

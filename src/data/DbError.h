@@ -25,6 +25,7 @@ public:
         ConnectionLost,    // the connection to the server broke; the statement did not happen
         TimedOut,          // the server did not answer in time; the statement was given up
         RuleBroken,        // the row breaks a rule the database keeps (StoredRules); `rule()` names it
+        NotAllowed,        // the server refused the signed-in user (or the program's role) the write
     };
 
     // Which rule of the schema a refused write broke, as the engine reports it. What that means

@@ -65,6 +65,11 @@ public:
     // that may come from another thread.
     virtual void interrupt() = 0;
 
+    // A statement the connection runs whenever it is made anew (after a broken link), once its
+    // settings are made: on a server, the one that binds it to the signed-in user's session
+    // (ServerSessions). The file's engine has no sessions and ignores it.
+    virtual void bindSession(const QString& statement) { (void)statement; }
+
     // Told with true when a statement starts to wait for another client, and with false when the
     // wait is over (the statement went on or failed), so that the wait can be shown.
     using WaitObserver = std::function<void(bool waiting)>;

@@ -56,6 +56,9 @@ DbError::Kind kindOf(const QByteArray& state) {
         return DbError::Kind::WrongCredentials;
     if (state == "22001")
         return DbError::Kind::TooLong;
+    if (state == "42501")
+        return DbError::Kind::NotAllowed; // a right the role lacks, or a write rule of the server
+
     return DbError::Kind::General;
 }
 
@@ -187,6 +190,8 @@ void PostgresEngine::configureSession() {
     if (answerTimeoutMs_ > 0)
         settings += QStringLiteral(" SET statement_timeout = %1;").arg(serverStatementTimeoutMs(answerTimeoutMs_));
     runScript(settings.toUtf8());
+    if (!sessionBinding_.isEmpty())
+        runScript(sessionBinding_);
 }
 
 bool PostgresEngine::closedByServer() {

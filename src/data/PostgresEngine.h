@@ -44,6 +44,7 @@ public:
     // transaction that wrote ends, this connection's own among them, and this connection's writes.
     ChangeMark changeMark() override;
     void interrupt() override;
+    void bindSession(const QString& statement) override { sessionBinding_ = statement.toUtf8(); }
 
     // The server as the user may name it: host, port and database, never the password.
     const QString& server() const { return server_; }
@@ -100,4 +101,6 @@ private:
     int answerTimeoutMs_ = 0;
     // A statement went unanswered and was given up: the connection is made anew before the next.
     bool abandoned_ = false;
+    // Run by configureSession after every reconnect (bindSession).
+    QByteArray sessionBinding_;
 };

@@ -107,12 +107,15 @@ QStringList describeFile(Engine& engine) {
     return lines;
 }
 
+// The tables a server has beyond the file's (its own bookkeeping: the schema version, the change
+// counter, the sign-in sessions) are not compared.
 QStringList describeServer(Engine& engine) {
     QStringList lines;
     QStringList rules;
     const ResultTable tables =
         engine.select("SELECT c.relname AS name FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-                      "AND c.relkind = 'r' AND c.relname NOT IN ('schema_version', 'change_counter') ORDER BY "
+                      "AND c.relkind = 'r' AND c.relname NOT IN ('schema_version', 'change_counter', 'client_session', "
+                      "'session_token') ORDER BY "
                       "c.relname COLLATE \"C\"",
                       {});
     for (int t = 0; t < tables.rowCount; ++t) {

@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
+#include "services/Refusal.h"
 #include "services/UserAccounts.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/DbCheckBox.h"
@@ -222,10 +223,21 @@ void UsersView::changeCardPassword() {
                 transaction.commit();
             }
         }
-        MessageBox::information(this, refusal.isEmpty() ? QStringLiteral("Пароль пользователя «%1» изменён.")
-                                                              .arg(dataModule_.ADOQuery1->text(QStringLiteral("fio")))
-                                                        : refusal);
+        if (!refusal.isEmpty()) {
+            tellChangeRefusal(refusal);
+            return;
+        }
+        MessageBox::information(this, QStringLiteral("Пароль пользователя «%1» изменён.")
+                                          .arg(dataModule_.ADOQuery1->text(QStringLiteral("fio"))));
     });
+}
+
+void UsersView::tellChangeRefusal(const QString& refusal) {
+    const Outcome gone(Refusal::UserDeleted);
+    if (refusal == sentence(gone))
+        tellRefusal(gone);
+    else
+        MessageBox::information(this, refusal);
 }
 
 void UsersView::sBitBtn1Click() {
@@ -263,7 +275,7 @@ void UsersView::sBitBtn1Click() {
             }
         }
         if (!refusal.isEmpty()) {
-            MessageBox::information(this, refusal);
+            tellChangeRefusal(refusal);
             return;
         }
         // The position and the roles stay, ready for the next user of the same kind.
@@ -313,7 +325,7 @@ void UsersView::sBitBtn11Click() {
             }
         }
         if (!refusal.isEmpty()) {
-            MessageBox::information(this, refusal);
+            tellChangeRefusal(refusal);
             return;
         }
         // The card's edit of the row just deleted has nothing left to write to.

@@ -56,6 +56,9 @@ public Q_SLOTS:
     void sBitBtn11Click(); // Удалить
 
 private:
+    // Tells the refusal of a change of the users directory; when the refusal is that the signed-in
+    // user himself is gone, the program returns to the sign-in window after it.
+    void tellChangeRefusal(const QString& refusal);
     QFrame* buildCard();
     QFrame* buildAddArea();
     // Sets the card's user's password to what sDBEdit2 holds (when it holds anything).

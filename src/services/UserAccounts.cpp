@@ -9,6 +9,7 @@
 #include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/ServerOwnerFunctions.h"
+#include "data/ServerSessions.h"
 #include "data/Statement.h"
 #include "data/UsersTable.h"
 
@@ -47,8 +48,15 @@ SignIn signIn(Engine& engine, qint64 id, const QString& typed) {
     if (user.rowCount == 0)
         return outcome;
     bool matches = false;
-    if (engine.dialect() == Engine::Dialect::PostgreSQL &&
-        DatabaseFile::versionOf(engine) >= ServerOwnerFunctions::sinceVersion) {
+    const int version = engine.dialect() == Engine::Dialect::PostgreSQL ? DatabaseFile::versionOf(engine) : 0;
+    if (version >= ServerSessions::sinceVersion) {
+        // The server checks the password and binds the user to this connection, which its write
+        // rules then read; the token binds the connection again should it be made anew.
+        const ResultTable result = engine.select(ServerSessions::signInSql(), {{"p1", id}, {"p2", typed}});
+        matches = result.rowCount == 1 && !result.columns[0].isNull(0);
+        if (matches)
+            engine.bindSession(ServerSessions::resumeSql(result.columns[0].text(0)));
+    } else if (version >= ServerOwnerFunctions::sinceVersion) {
         // The owner's function compares the typed password with the hash, which the program's own
         // role may not read.
         const ResultTable result = engine.select(ServerOwnerFunctions::passwordCheckSql(), {{"p1", id}, {"p2", typed}});

@@ -55,6 +55,7 @@ public:
     void setBusyTimeout(int milliseconds) override { real_->setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return real_->busyTimeout(); }
     ChangeMark changeMark() override { return real_->changeMark(); }
+    void bindSession(const QString& statement) override { real_->bindSession(statement); }
     void interrupt() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
+#include "data/ServerSessions.h"
 #include "data/StoredRules.h"
 #include "data/UsersTable.h"
 
@@ -48,6 +49,24 @@ std::unique_ptr<Engine> openProgramDatabase() {
     return openDatabase(DatabaseSettings::read({QCoreApplication::applicationFilePath()}));
 }
 
+void actAs(Engine& program, qint64 user) {
+    if (program.dialect() != Engine::Dialect::PostgreSQL)
+        return;
+    // A token as sign_in makes one, made by the test server's superuser, then used as a reconnect
+    // uses it: the binding holds on this connection and on any made anew after a broken link.
+    const ResultTable where = program.select(
+        "SELECT current_database(), CASE WHEN to_regclass('session_token') IS NULL THEN 0 ELSE 1 END", {});
+    if (where.columns[1].number(0) == 0)
+        return; // a database of an earlier version, which has no sessions
+    const QString database = where.columns[0].text(0);
+    const auto owner = openDatabase(DatabaseLocation::server(TestServer::conninfo(database)));
+    const QString token = owner->select("SELECT encode(gen_random_bytes(32), 'hex')", {}).columns[0].text(0);
+    owner->execute("INSERT INTO session_token VALUES (encode(digest(CAST(:p1 AS text), 'sha256'), 'hex'), :p2, now())",
+                   {{"p1", token}, {"p2", user}});
+    program.select(ServerSessions::resumeSql(token), {});
+    program.bindSession(ServerSessions::resumeSql(token));
+}
+
 void TestDatabase::withoutReferenceChecks(const std::function<void()>& arrange) {
     const QString off = onServer() ? "SET session_replication_role = replica" : "PRAGMA foreign_keys=OFF";
     const QString on = onServer() ? "SET session_replication_role = DEFAULT" : "PRAGMA foreign_keys=ON";
@@ -67,6 +86,17 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
+    if (version < ServerSessions::sinceVersion && dialect == Engine::Dialect::PostgreSQL) {
+        const QString journalArguments = QStringLiteral("(bigint, text, text, text, text, bigint, text)");
+        script += QStringLiteral("DROP FUNCTION guard_spr(), keep_administrator(), guard_uch(), guard_nastr(), "
+                                 "guard_proekt() CASCADE;\n"
+                                 "DROP FUNCTION journal_append%1; ALTER FUNCTION journal_write%1 RENAME TO "
+                                 "journal_append;\n"
+                                 "DROP FUNCTION sign_in(bigint, text), resume_session(text), bind_connection(bigint), "
+                                 "acting_user(), owner_session(), connection_started();\n"
+                                 "DROP TABLE client_session, session_token;\n")
+                      .arg(journalArguments);
+    }
     if (version < Journal::sinceVersion) {
         script += QStringLiteral("DROP TABLE journal;\n");
         if (dialect == Engine::Dialect::PostgreSQL)

@@ -12,6 +12,11 @@
 // server that ocenki.ini there names.
 std::unique_ptr<Engine> openProgramDatabase();
 
+// Binds the program's server connection `program` to user `user` as his sign-in would (a reconnect
+// included), without his password, for tests that act as users the program has not signed in.
+// Nothing on the file, which has no sessions.
+void actAs(Engine& program, qint64 user);
+
 // The script that turns a database of the current schema into one of an earlier version, as an
 // earlier program made it (see TestDatabase::setSchemaVersion): in the file's dialect but for the
 // rules it takes away, which are in the given engine's.
