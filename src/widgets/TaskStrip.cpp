@@ -90,10 +90,11 @@ void TaskStrip::finish() {
     // The worker has sent its last signal; it goes once that signal is done with.
     ResultWorker<bool>* worker = worker_.release();
     worker->deleteLater();
-    std::exception_ptr failure = worker->failure();
-    const bool finished = !failure && worker->result();
+    const std::exception_ptr failure = worker->failure();
+    const bool cancelled = !failure && !worker->result();
     const Ended ended = std::exchange(ended_, nullptr);
-    if (ended)
-        ended(finished ? BackgroundTask::Outcome::Finished : BackgroundTask::Outcome::Cancelled, failure);
+    // Told first, so that `ended` may start the next work.
     Q_EMIT runningChanged(false);
+    if (ended)
+        ended(cancelled ? BackgroundTask::Outcome::Cancelled : BackgroundTask::Outcome::Finished, failure);
 }

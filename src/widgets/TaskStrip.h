@@ -19,7 +19,8 @@ class TaskStrip : public QFrame {
     Q_OBJECT
 public:
     // Called on the window thread once the work has ended, the strip hidden: Cancelled when the
-    // work returned false, having given up at "Отменить"; `failure` the exception it ended with.
+    // work returned false, having given up at "Отменить"; `failure` the exception it ended with,
+    // if it did (the outcome is then Finished).
     using Ended = std::function<void(BackgroundTask::Outcome outcome, std::exception_ptr failure)>;
 
     explicit TaskStrip(QWidget* parent);
@@ -42,7 +43,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
 Q_SIGNALS:
-    // Work has started or ended (after its `ended`).
+    // Work has started, or ended (just before its `ended` is called).
     void runningChanged(bool running);
 
 private:
