@@ -21,19 +21,7 @@
 #include <vector>
 
 using BenchFigures::elapsedMs;
-
-namespace {
-
-// The resident memory now, in megabytes.
-double residentMb() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1048576.0 : 0;
-}
-
-} // namespace
+using BenchFigures::residentMb;
 
 void BenchPaper::run(Program& program, const std::function<void(const char*, double)>& print) {
     TForm4* form = program.Form4();

@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 using BenchFigures::elapsedMs;
 using BenchFigures::median;
+using BenchFigures::residentMb;
 
 namespace {
 
@@ -134,24 +136,36 @@ void BenchReport::run(Program& program, const QString& keepPath,
 
     // The export of every row: the filter off, as after a reset. The whole workbook is timed
     // against the summary sheet alone, as the export wrote it before the criteria and totals
-    // sheets came; turn about, so that the machine's moods fall on both alike.
+    // sheets came; turn about, so that the machine's moods fall on both alike. While the whole
+    // export runs (on its worker, the window's loop turning), the resident memory is sampled: its
+    // growth over what the process held at the start is what the export costs in memory.
     form->resetFilter();
     QApplication::processEvents();
     std::vector<double> whole, summaryOnly;
     QString saved;
+    double rssGrowth = 0;
     for (int round = 0; round < 3; ++round) {
         timer.restart();
         XlsxWorkbookWriter::write(scratch.filePath(QStringLiteral("summary.xlsx")), form->stageSpreadsheet(),
                                   QStringLiteral("Отчет"));
         summaryOnly.push_back(elapsedMs(timer));
+        const double before = residentMb();
+        double peak = before;
+        QTimer sample;
+        sample.setInterval(20);
+        QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = std::max(peak, residentMb()); });
+        sample.start();
         timer.restart();
         saved = form->exportToSpreadsheet();
         whole.push_back(elapsedMs(timer));
+        sample.stop();
+        rssGrowth = std::max(rssGrowth, std::max(peak, residentMb()) - before);
     }
     print("export_summary_only_ms", median(summaryOnly));
     print("export_xlsx_ms", median(whole));
     print("export_xlsx_ratio", median(whole) / median(summaryOnly));
     print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
+    print("export_rss_growth_mb", rssGrowth);
     form->hide();
 
     // The next opening, nobody having changed the database meanwhile: the rows held are kept.

@@ -160,6 +160,47 @@ private Q_SLOTS:
         QVERIFY(snapshot.isOneOwnWriteAt({"7", 5}));
     }
 
+    // Shared rows (work on another thread reads them) stay as they were whatever the snapshot does
+    // next: a row appended, new rows installed, the snapshot cleared. Rows nobody shares take an
+    // appended row in place.
+    void sharedRowsStayAsTheyWere_data() {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("a row appended") << "append";
+        QTest::newRow("read anew") << "install";
+        QTest::newRow("cleared") << "clear";
+    }
+    void sharedRowsStayAsTheyWere() {
+        QFETCH(QString, next);
+        DatasetSnapshot snapshot("list");
+        snapshot.install(tableOf({"id", "fio"}, {{1, "Первый"}, {2, "Второй"}}), readAt);
+        const std::shared_ptr<const ResultTable> shared = snapshot.shared();
+        if (next == "append")
+            snapshot.append(tableOf({"id", "fio"}, {{3, "Третий"}}), {"7", 4});
+        else if (next == "install")
+            snapshot.install(tableOf({"id", "fio"}, {{9, "Другой"}}), readAt);
+        else
+            snapshot.clear();
+        QVERIFY(shared.get() != &snapshot.table());
+        QCOMPARE(shared->rowCount, 2);
+        QCOMPARE(shared->columns[0].size(), 2);
+        QCOMPARE(shared->columns[1].text(1), QStringLiteral("Второй"));
+        if (next == "append") {
+            QCOMPARE(snapshot.rowCount(), 3);
+            QCOMPARE(snapshot.table().columns[1].text(2), QStringLiteral("Третий"));
+        }
+    }
+    void unsharedRowsTakeAnAppendedRowInPlace() {
+        DatasetSnapshot snapshot("list");
+        snapshot.install(tableOf({"id"}, {{1}}), readAt);
+        const ResultTable* before = &snapshot.table();
+        {
+            const std::shared_ptr<const ResultTable> held = snapshot.shared(); // shared for a while
+        }
+        snapshot.append(tableOf({"id"}, {{2}}), {"7", 4});
+        QCOMPARE(&snapshot.table(), before);
+        QCOMPARE(snapshot.rowCount(), 2);
+    }
+
     void unknownFieldIsNamed() {
         DatasetSnapshot snapshot("students");
         snapshot.install(tableOf({"id", "fio"}, {}), readAt);

@@ -230,6 +230,45 @@ private Q_SLOTS:
         QCOMPARE(column(*module.ADOQuery3, "fio"), expected); // a title click agrees
     }
 
+    // The visible rows taken for another thread: the rows shown then, in their order, whatever the
+    // dataset does next (filter, sort, a new read); none while an edit shows over the rows read.
+    void visibleRowsKeepTheirMoment() {
+        TestDatabase db;
+        db.addUser("Первый", "1");
+        db.addUser("Второй", "1");
+        db.addUser("Третий", "1");
+        Dataset users(db.engine(), "users", "select * from spr order by id");
+        users.setUpdateTable("spr", "id");
+        QVERIFY(!users.visibleRows().table); // closed
+        users.open();
+        users.setFilter(DatasetFilter().contains("fio", "т"));
+        users.setFiltered(true);
+        users.setSort("fio");
+        const VisibleRows taken = users.visibleRows();
+        const auto fio = [&](const VisibleRows& rows) {
+            QStringList names;
+            const ColumnStore& store = rows.table->columns[size_t(rows.table->columnIndex("fio"))];
+            for (int fetched : rows.fetched)
+                names << store.text(fetched);
+            return names;
+        };
+        QCOMPARE(fio(taken), visible(users, "fio"));
+        QCOMPARE(fio(taken), QStringList({"Второй", "Третий"}));
+        users.setFiltered(false);
+        users.setSort(QString());
+        db.addUser("Четвёртый", "1");
+        users.requery();
+        QCOMPARE(users.recordCount(), 4);
+        QCOMPARE(fio(taken), QStringList({"Второй", "Третий"}));
+
+        users.setFieldValue("fio", "Первый исправленный");
+        QVERIFY(!users.visibleRows().table);
+        users.post(); // a written edit shows over the rows read until they are read again
+        QVERIFY(!users.visibleRows().table);
+        users.requery();
+        QCOMPARE(fio(users.visibleRows()), visible(users, "fio"));
+    }
+
     void editIsPostedWhenTheRowIsLeftOrAtRequery() {
         TestDatabase db;
         const qint64 first = db.addUser("Первый", "1");

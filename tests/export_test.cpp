@@ -21,15 +21,18 @@
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/MessageBox.h"
 #include "widgets/SystemTitle.h"
+#include "widgets/TaskStrip.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -151,6 +154,14 @@ class ExportTest : public ReportWindowTest {
     RecordingHandOver* handOver_ = nullptr;
     QHash<QString, StoredMarks> stored_; // by topic, for the projects of the first year
 
+    // Exports from now on stall at the summary's second record until stopped.
+    StallingHandOver* stallExports() {
+        auto stalling = std::make_unique<StallingHandOver>(out_->path(), true);
+        StallingHandOver* handOver = stalling.get();
+        form()->setSpreadsheetHandOver(std::move(stalling));
+        return handOver;
+    }
+
     // The window opened as the menu command prepares it, with exports going to a fresh folder.
     void openReport(bool opens = true) {
         auto handOver = std::make_unique<RecordingHandOver>(freshOutFolder(), opens);
@@ -201,6 +212,7 @@ private Q_SLOTS:
     void cleanup() {
         QCOMPARE(MessageBox::unansweredQuestions(), 0);
         QVERIFY(MessageBox::takeShown().isEmpty());
+        form()->exportStrip->cancelAndWait(); // what a failed check left running
         form()->hide();
     }
 
@@ -245,9 +257,12 @@ private Q_SLOTS:
         openReport();
         chooseYear("2024/2025");
         const QList<QStringList> grid = gridTexts(form()->sDBGrid1);
+        QSignalSpy ended(form(), &TForm4::exportEnded);
         QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+        QVERIFY(ended.wait(20000));
 
         QCOMPARE(handOver_->opened.size(), 1);
+        QCOMPARE(ended.first().first().toString(), handOver_->opened.first());
         const QString path = handOver_->opened.first();
         QVERIFY(
             QFileInfo(path).fileName().contains(QRegularExpression(R"(^Отчет \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.xlsx$)")));
@@ -524,19 +539,24 @@ private Q_SLOTS:
                                          ". Открыть его не удалось: не найдена программа для работы с таблицами.");
     }
 
-    // The workbook is written from a copy of the rows taken before the work starts: its two sheets
-    // of records are the very sheets written straight from the dataset.
-    void copiedRowsGiveTheSameWorkbook() {
+    // The workbook is written from the rows as they stood when it was staged, shared with the
+    // report: its two sheets of records are the very sheets written straight from the dataset, even
+    // when the report has meanwhile been filtered otherwise and read anew.
+    void stagedRowsGiveTheSameWorkbook() {
         openReport();
         chooseYear("2024/2025");
         const SpreadsheetWorkbook copied = form()->stageWorkbook();
         SpreadsheetWorkbook direct = copied;
         direct[0].table = SpreadsheetStaging::stage(*report(), form()->sDBGrid1->tableModel()->columns());
         direct[1].table = SpreadsheetStaging::stage(*report(), CriteriaSheetColumns::all());
-        const QString fromCopy = QDir(out_->path()).filePath("copy.xlsx");
+        // The direct tables read the dataset when written: they are written first, as it stands.
         const QString fromDataset = QDir(out_->path()).filePath("dataset.xlsx");
-        XlsxWorkbookWriter::write(fromCopy, copied);
         XlsxWorkbookWriter::write(fromDataset, direct);
+        chooseYear("2025/2026");
+        report()->requery();
+        QCOMPARE(report()->recordCount(), 1);
+        const QString fromCopy = QDir(out_->path()).filePath("copy.xlsx");
+        XlsxWorkbookWriter::write(fromCopy, copied);
         for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml",
                                  "xl/worksheets/sheet4.xml", "xl/workbook.xml", "xl/styles.xml"}) {
             const QByteArray written = XlsxReader::part(fromCopy, part);
@@ -563,45 +583,77 @@ private Q_SLOTS:
         QCOMPARE(SpreadsheetExport::progressText(done, total), text);
     }
 
-    // "Отменить" in the progress window stops the export half-way and leaves no file: neither the
-    // workbook's name taken at the start nor the temporary being written. Nothing is opened or
-    // said. Meanwhile the window draws, with its text whole.
+    // While an export runs the window stays in use: a strip at its foot counts the projects
+    // written, with its text whole, the grid still moves, and "в Excel" waits its turn (another
+    // export asked for is refused with a word). "Отменить", reached by keys, stops the export
+    // half-way and leaves no file: neither the workbook's name taken at the start nor the temporary
+    // being written. Nothing is opened.
     void cancelLeavesNoFile() {
         openReport();
         chooseYear("2024/2025");
-        auto stalling = std::make_unique<StallingHandOver>(out_->path(), true);
-        StallingHandOver* handOver = stalling.get();
-        form()->setSpreadsheetHandOver(std::move(stalling));
-        QStringList onDisk;
-        QString label;
-        whenModalShows("TaskProgress", [&](QWidget* modal) {
-            auto* dialog = static_cast<QProgressDialog*>(modal);
-            QTRY_VERIFY(handOver->stalled);
-            onDisk = savedFiles();
-            label = dialog->labelText();
-            auto* text = dialog->findChild<QLabel*>();
-            QVERIFY(text);
-            // As a large report shows it (once the window has shown the count it has, which then
-            // stays while the work stalls).
-            QTest::qWait(150);
-            dialog->setLabelText(SpreadsheetExport::progressText(40000, 100000));
-            QTest::qWait(20);
-            QCOMPARE(text->text(), SpreadsheetExport::progressText(40000, 100000));
-            QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width(),
-                     qPrintable(text->text()));
-            screenshot(dialog, "export_progress");
-            auto* cancel = dialog->findChild<QPushButton*>("TaskCancel");
-            QCOMPARE(cancel->text(), "Отменить");
-            QCOMPARE(cancel->accessibleName(), "Отменить");
-            cancel->click();
-        });
-        const QString path = form()->exportToSpreadsheet();
-        QCOMPARE(path, QString());
-        QCOMPARE(label, "Выгружено 0 из 3");
-        // While it stalled: the workbook's name, taken, and the temporary it is written to.
+        StallingHandOver* handOver = stallExports();
+        TaskStrip* strip = form()->exportStrip;
+        QVERIFY(!strip->isVisible());
+        QSignalSpy ended(form(), &TForm4::exportEnded);
+        QVERIFY(form()->startExport());
+        QTRY_VERIFY(handOver->stalled);
+        // While it stalls: the workbook's name, taken, and the temporary it is written to.
+        const QStringList onDisk = savedFiles();
         QCOMPARE(onDisk.size(), 2);
         QVERIFY2(onDisk.filter(QRegularExpression(R"(^Отчет .*\.xlsx$)")).size() == 1, qPrintable(onDisk.join(", ")));
         QVERIFY2(onDisk.filter(QRegularExpression(R"(\.part$)")).size() == 1, qPrintable(onDisk.join(", ")));
+
+        QVERIFY(strip->isVisible());
+        QTRY_COMPARE(strip->text()->text(), "Выгружено 0 из 3");
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == form());
+        QVERIFY(!form()->sBitBtn1->isEnabled());
+        QVERIFY(!form()->startExport());
+        const QList<MessageBox::Shown> refused = MessageBox::takeShown();
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().text.startsWith("Выгрузка в Excel уже идёт."), qPrintable(refused.first().text));
+        DbGrid* grid = form()->sDBGrid1;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(report()->currentRow(), 1);
+
+        // As a large report shows it (the count stays while the work stalls).
+        strip->text()->setText(SpreadsheetExport::progressText(400000, 1000000));
+        strip->bar()->setRange(0, 10);
+        strip->bar()->setValue(4);
+        QApplication::processEvents();
+        QVERIFY2(strip->text()->fontMetrics().horizontalAdvance(strip->text()->text()) <=
+                     strip->text()->contentsRect().width(),
+                 qPrintable(strip->text()->text()));
+        screenshot(form(), "export_progress");
+        screenshot(strip, "export_progress_strip");
+
+        QCOMPARE(strip->cancelButton()->text(), "Отменить");
+        QCOMPARE(strip->cancelButton()->accessibleName(), "Отменить");
+        QVERIFY(!strip->bar()->accessibleName().isEmpty());
+        QVERIFY(tabOrder(form(), form()->sEdit1).join(' ').endsWith("sDBGrid1 TaskCancel"));
+        strip->cancelButton()->setFocus();
+        QTest::keyClick(strip->cancelButton(), Qt::Key_Space);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toString(), QString());
+        QVERIFY(!strip->isVisible());
+        QVERIFY(form()->sBitBtn1->isEnabled());
+        QCOMPARE(savedFiles(), QStringList());
+        QVERIFY(handOver->opened.isEmpty());
+    }
+
+    // Closing the window stops the export under way and leaves no file; the end is told at once.
+    void closingTheWindowStopsTheExport() {
+        openReport();
+        StallingHandOver* handOver = stallExports();
+        QSignalSpy ended(form(), &TForm4::exportEnded);
+        QVERIFY(form()->startExport());
+        QTRY_VERIFY(handOver->stalled);
+        QCOMPARE(savedFiles().size(), 2);
+        form()->reject();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toString(), QString());
+        QVERIFY(!form()->isExporting());
         QCOMPARE(savedFiles(), QStringList());
         QVERIFY(handOver->opened.isEmpty());
     }
@@ -612,7 +664,10 @@ private Q_SLOTS:
         const QString blocked = QDir(out_->path()).filePath("занято");
         QFile(blocked).open(QIODevice::WriteOnly);
         form()->setSpreadsheetHandOver(std::make_unique<DesktopSpreadsheetHandOver>(blocked + "/Отчёты"));
+        QSignalSpy ended(form(), &TForm4::exportEnded);
         QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toString(), QString());
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, MessageBox::Kind::Error);

@@ -102,6 +102,7 @@ set(data_sources
     TextDictionary.h
     Transaction.h
     UsersTable.h
+    VisibleRows.h
     Worker.cpp
     Worker.h
 )

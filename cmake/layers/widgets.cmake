@@ -47,6 +47,8 @@ set(widgets_sources
     SystemTitle.h
     TabCaptions.cpp
     TabCaptions.h
+    TaskStrip.cpp
+    TaskStrip.h
     Theme.cpp
     Theme.h
     ViewParts.cpp

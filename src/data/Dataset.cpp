@@ -171,6 +171,12 @@ QVariant Dataset::valueAt(int row, int column) const {
     return edits_.value(index_.fetchedRow(row), column);
 }
 
+VisibleRows Dataset::visibleRows() const {
+    if (!snapshot_.isOpen() || !edits_.isEmpty())
+        return {};
+    return {snapshot_.shared(), index_.fetchedRows()};
+}
+
 QString Dataset::textAt(int row, int column) const {
     return edits_.text(index_.fetchedRow(row), column);
 }

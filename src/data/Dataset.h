@@ -7,6 +7,7 @@
 #include "DatasetSnapshot.h"
 #include "Engine.h"
 #include "ResultTable.h"
+#include "VisibleRows.h"
 
 #include <QHash>
 #include <QObject>
@@ -88,6 +89,10 @@ public:
     bool boolean(const QString& field) const;
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
+    // The visible rows as they are now, for work on another thread that reads them while the dataset
+    // goes on (VisibleRows). Its table is null when the dataset is closed, or when an edit shows
+    // over the rows read (the rows read do not hold it).
+    VisibleRows visibleRows() const;
 
     // Sorting by one column, ascending, stable, nulls first; an empty name restores the
     // select's own order. The current record stays current.

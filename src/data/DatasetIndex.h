@@ -41,6 +41,7 @@ public:
     int count() const { return static_cast<int>(visible_.size()); }
     bool isEmpty() const { return visible_.empty(); }
     int fetchedRow(int visibleRow) const { return visible_[static_cast<size_t>(visibleRow)]; }
+    const std::vector<int>& fetchedRows() const { return visible_; }
     int visibleIndexOf(int fetched) const; // -1 when the row is not shown
     // The first shown row whose `field` holds `value` (as a number in a numeric column, else as a
     // text), or -1; a null value is in no row.

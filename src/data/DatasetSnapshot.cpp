@@ -3,10 +3,10 @@
 #include "DbError.h"
 
 void DatasetSnapshot::install(ResultTable table, const ChangeMark& mark) {
-    table_ = std::move(table);
+    table_ = std::make_shared<ResultTable>(std::move(table));
     columnByName_.clear();
-    for (int c = 0; c < table_.names.size(); ++c)
-        columnByName_.insert(table_.names[c], c);
+    for (int c = 0; c < table_->names.size(); ++c)
+        columnByName_.insert(table_->names[c], c);
     mark_ = mark;
     paramsChanged_ = false;
     open_ = true;
@@ -14,7 +14,7 @@ void DatasetSnapshot::install(ResultTable table, const ChangeMark& mark) {
 
 void DatasetSnapshot::clear() {
     open_ = false;
-    table_ = ResultTable();
+    table_ = std::make_shared<ResultTable>();
     mark_ = ChangeMark();
     columnByName_.clear();
 }
@@ -28,10 +28,13 @@ int DatasetSnapshot::checkedColumn(const QString& field) const {
 
 void DatasetSnapshot::append(const ResultTable& rows, const ChangeMark& now) {
     Q_ASSERT(hasColumnsOf(rows));
+    // Whoever shares the rows keeps them as they were: the snapshot goes on with a copy.
+    if (table_.use_count() > 1)
+        table_ = std::make_shared<ResultTable>(*table_);
     for (int r = 0; r < rows.rowCount; ++r) {
         for (size_t c = 0; c < rows.columns.size(); ++c) {
             const ColumnStore& from = rows.columns[c];
-            ColumnStore& to = table_.columns[c];
+            ColumnStore& to = table_->columns[c];
             if (from.isNull(r))
                 to.appendNull();
             else if (from.kind() == ColumnStore::Kind::Integer)
@@ -41,7 +44,7 @@ void DatasetSnapshot::append(const ResultTable& rows, const ChangeMark& now) {
             else
                 to.appendText(from.textView(r));
         }
-        ++table_.rowCount;
+        ++table_->rowCount;
     }
     mark_ = now;
 }

@@ -5,8 +5,12 @@
 #include "CriteriaSheetColumns.h"
 #include "SpreadsheetCells.h"
 #include "SpreadsheetRowsCopy.h"
+#include "SpreadsheetSharedRows.h"
 #include "SpreadsheetStaging.h"
 #include "XlsxWorkbookWriter.h"
+#include "data/Dataset.h"
+
+#include <utility>
 
 namespace ReportWorkbook {
 
@@ -18,21 +22,41 @@ QString totalsSheetName() {
     return QStringLiteral("Итоги");
 }
 
-SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+namespace {
+
+// The two sheets of records read from the report's rows as they stand now: the rows read, shared
+// with the dataset, when they are what the report shows; a copy of the values while an edit shows
+// over them.
+std::pair<SpreadsheetTable, SpreadsheetTable> recordTables(const Dataset& report,
+                                                           const QList<GridColumn>& summaryColumns) {
+    const QList<GridColumn>& criteriaColumns = CriteriaSheetColumns::all();
+    if (report.isOpen()) {
+        auto shared = std::make_shared<const VisibleRows>(report.visibleRows());
+        if (shared->table)
+            return {SpreadsheetSharedRows::table(shared, summaryColumns),
+                    SpreadsheetSharedRows::table(shared, criteriaColumns)};
+    }
     QStringList fields;
-    for (const QList<GridColumn>* columns : {&summaryColumns, &CriteriaSheetColumns::all()})
+    for (const QList<GridColumn>* columns : {&summaryColumns, &criteriaColumns})
         for (const GridColumn& column : *columns)
             fields << column.field;
-    const std::shared_ptr<const SpreadsheetRowsCopy> rows = SpreadsheetRowsCopy::of(report, fields);
+    const std::shared_ptr<const SpreadsheetRowsCopy> copy = SpreadsheetRowsCopy::of(report, fields);
+    return {SpreadsheetRowsCopy::table(copy, summaryColumns), SpreadsheetRowsCopy::table(copy, criteriaColumns)};
+}
+
+} // namespace
+
+SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+    auto [summaryTable, criteriaTable] = recordTables(report, summaryColumns);
 
     SpreadsheetSheet summary;
     summary.name = summarySheetName();
-    summary.table = SpreadsheetRowsCopy::table(rows, summaryColumns);
+    summary.table = std::move(summaryTable);
     summary.borderedHeaderColumns = XlsxWorkbookWriter::BorderedHeaderColumns;
 
     SpreadsheetSheet criteria;
     criteria.name = CriteriaSheetColumns::sheetName();
-    criteria.table = SpreadsheetRowsCopy::table(rows, CriteriaSheetColumns::all());
+    criteria.table = std::move(criteriaTable);
     criteria.autoFilter = true;
 
     const AgreementInput agreement = AgreementInput::fromReport(report);

@@ -14,8 +14,11 @@ class Dataset;
 //     names of the tutor and of each expert before their marks, and a filter on the titles;
 //  3. "Итоги", the number of projects per grade and not assessed, with a column chart of them;
 //  4. "Согласованность", how far the two experts of the projects agree (AgreementTables).
-// The records are copied from the dataset (values only) as the workbook is staged, on the thread
-// that owns it; the staged workbook refers to no dataset and may be written on a worker.
+// The records are read from the report's rows as they stood when the workbook was staged, on the
+// thread that owns the dataset: the rows read are shared with the dataset (never changed in place;
+// see DatasetSnapshot), with the order and the filter of the moment, and copied (values only) only
+// while an edit shows over them. The staged workbook refers to no dataset and may be written on a
+// worker while the dataset goes on.
 namespace ReportWorkbook {
 
 QString summarySheetName();

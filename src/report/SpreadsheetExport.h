@@ -3,12 +3,16 @@
 #include "SpreadsheetWorkbook.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QWidget;
 class SpreadsheetHandOver;
+class TaskStrip;
 
-// The report's workbook saved on a worker behind a progress window, "Выгружено 40 000 из 100 000",
-// with "Отменить", which stops the work and leaves no file. The window thread keeps drawing.
+// A workbook saved on a worker while the user sees how far it has come, "Выгружено 40 000 из
+// 100 000", with "Отменить", which stops the work and leaves no file: behind a modal progress
+// window (save), or in a strip of the window that stays in use meanwhile (start).
 namespace SpreadsheetExport {
 
 struct Outcome {
@@ -20,6 +24,12 @@ struct Outcome {
 // Saves `workbook` through `handOver` on a worker. The workbook must hold plain copies of its rows
 // (ReportWorkbook::stage makes such); `projects` is the report's row count the window speaks of.
 Outcome save(QWidget* parent, SpreadsheetHandOver& handOver, SpreadsheetWorkbook workbook, int projects);
+
+// The same without waiting: the progress shows in `strip`, and `ended` gets the outcome on the
+// window thread once the work has ended. The hand-over is kept until then. Returns false, starting
+// nothing, while the strip runs other work.
+bool start(TaskStrip& strip, std::shared_ptr<SpreadsheetHandOver> handOver, SpreadsheetWorkbook workbook, int projects,
+           std::function<void(const Outcome&)> ended);
 
 // What the progress window says when `done` of `total` projects are written: "Выгружено 40 000 из
 // 100 000", the numbers grouped as the Russian locale groups them.

@@ -28,6 +28,7 @@
 #include "widgets/ImageList.h"
 #include "widgets/MessageBox.h"
 #include "widgets/SystemTitle.h"
+#include "widgets/TaskStrip.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewParts.h"
 #include "widgets/WaitCursor.h"
@@ -36,6 +37,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -271,6 +273,13 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     // No sorting here: a title click does nothing in this grid.
     layout->addWidget(sDBGrid1, 1);
 
+    exportStrip = new TaskStrip(client);
+    exportStrip->setFont(Theme::font(11));
+    layout->addWidget(exportStrip);
+    // One export at a time; the rest of the window stays in use.
+    connect(exportStrip, &TaskStrip::runningChanged, sBitBtn1,
+            [this](bool running) { sBitBtn1->setEnabled(!running); });
+
     filterBand_ = band;
     gradeChart = new GradeChart(client);
     gradeChart->setMaximumWidth(chartMaximumWidth);
@@ -291,6 +300,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     setTabOrder(divergentOnly, agreementButton);
     setTabOrder(agreementButton, historyButton);
     setTabOrder(historyButton, sDBGrid1);
+    setTabOrder(sDBGrid1, exportStrip->cancelButton());
 
     // The five triggers of the filter builder: every change of the name's text, and every closing
     // of a list's drop-down part. A list whose entry is changed by keys while closed triggers it
@@ -478,26 +488,54 @@ SpreadsheetWorkbook TForm4::stageWorkbook() {
     return workbook;
 }
 
-QString TForm4::exportToSpreadsheet() {
+bool TForm4::isExporting() const {
+    return exportStrip->isRunning();
+}
+
+bool TForm4::startExport() {
+    if (isExporting()) {
+        MessageBox::information(this, QStringLiteral("Выгрузка в Excel уже идёт. Дождитесь её окончания или "
+                                                     "остановите её кнопкой «Отменить»."));
+        return false;
+    }
     SpreadsheetWorkbook workbook;
     {
-        const WaitCursor::Scoped wait; // while the rows are copied
+        const WaitCursor::Scoped wait; // while the counts and the agreement are made
         workbook = stageWorkbook();
     }
-    // Written on a worker from the copy, behind a progress window that can stop it.
-    const SpreadsheetExport::Outcome saved =
-        SpreadsheetExport::save(this, *handOver_, std::move(workbook), dataModule_.ADOQuery14->recordCount());
-    if (saved.cancelled)
-        return {};
-    if (!saved.failure.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + saved.failure);
-        return {};
-    }
-    if (!handOver_->open(saved.path))
+    // Written on a worker from the rows as they are now, while the window stays in use.
+    const std::shared_ptr<SpreadsheetHandOver> handOver = handOver_;
+    return SpreadsheetExport::start(*exportStrip, handOver, std::move(workbook), dataModule_.ADOQuery14->recordCount(),
+                                    [this, handOver](const SpreadsheetExport::Outcome& saved) {
+                                        guarded(this, [&] { exportFinished(*handOver, saved.path, saved.failure); });
+                                        Q_EMIT exportEnded(saved.path);
+                                    });
+}
+
+void TForm4::exportFinished(SpreadsheetHandOver& handOver, const QString& path, const QString& failure) {
+    if (!failure.isEmpty())
+        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + failure);
+    else if (!path.isEmpty() && !handOver.open(path))
         MessageBox::information(this, QStringLiteral("Файл отчёта сохранён: %1. Открыть его не удалось: не найдена "
                                                      "программа для работы с таблицами.")
-                                          .arg(QDir::toNativeSeparators(saved.path)));
-    return saved.path;
+                                          .arg(QDir::toNativeSeparators(path)));
+}
+
+QString TForm4::exportToSpreadsheet() {
+    QString saved;
+    QEventLoop loop;
+    connect(this, &TForm4::exportEnded, &loop, [&](const QString& path) {
+        saved = path;
+        loop.quit();
+    });
+    if (startExport())
+        loop.exec();
+    return saved;
+}
+
+void TForm4::done(int result) {
+    exportStrip->cancelAndWait();
+    FramedDialog::done(result);
 }
 
 void TForm4::sDBLookupComboBox1CloseUp() {
@@ -505,7 +543,7 @@ void TForm4::sDBLookupComboBox1CloseUp() {
 }
 
 void TForm4::sBitBtn1Click() {
-    guarded(this, [this] { exportToSpreadsheet(); });
+    guarded(this, [this] { startExport(); });
 }
 
 void TForm4::sBitBtn2Click() {

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class ReportPaper;
 class SpreadsheetHandOver;
+class TaskStrip;
 class TDataModule3;
 struct Session;
 
@@ -60,9 +61,16 @@ public:
     // and the totals per grade (see ReportWorkbook); the grid then stands on the last record.
     SpreadsheetWorkbook stageWorkbook();
 
-    // The export: stages the workbook (a copy of the rows), saves it on a worker behind a progress
-    // window that can stop it, and opens it. Failures are shown to the user. Returns the saved
-    // workbook's path, or "" when nothing was saved (stopped by the user, or failed).
+    // "в Excel": stages the workbook (the rows as shown now, shared with the report), saves it on a
+    // worker and opens it, while the window stays in use: the strip at the window's foot shows how
+    // far it has come and can stop it ("Отменить", which leaves no file). Failures are shown to the
+    // user; exportEnded() tells the end. One export at a time: while one runs "в Excel" is
+    // unavailable, and another asked for is refused with a word to the user (false). Closing the
+    // window stops the export.
+    bool startExport();
+    bool isExporting() const;
+    // startExport(), then waits for the end, running the event loop meanwhile; the saved workbook's
+    // path, or "" when nothing was saved (stopped, refused or failed).
     QString exportToSpreadsheet();
 
     // "Согласованность экспертов": the window, made at its first opening, shows the agreement of the
@@ -119,6 +127,8 @@ public:
     // enough, otherwise between the band and the grid.
     GradeChart* gradeChart;
     bool gradeChartBesideBand() const { return gradeChartBeside_; }
+    // At the window's foot while an export runs: "Выгружено 40 000 из 100 000", "Отменить".
+    TaskStrip* exportStrip;
 
 public Q_SLOTS:
     void sDBLookupComboBox1CloseUp(); // the five filter triggers
@@ -135,6 +145,12 @@ public Q_SLOTS:
 Q_SIGNALS:
     // F1: the guide's page of this window is wanted.
     void helpRequested();
+    // An export has ended: the saved workbook's path, "" when nothing was saved.
+    void exportEnded(const QString& path);
+
+public:
+    // Closing the window stops an export under way and waits for it: no file is left.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -146,9 +162,10 @@ private:
     void clearDivergentOnly();
     void updateGradeChart();
     void placeGradeChart();
+    void exportFinished(SpreadsheetHandOver& handOver, const QString& path, const QString& failure);
 
     TDataModule3& dataModule_;
-    std::unique_ptr<SpreadsheetHandOver> handOver_;
+    std::shared_ptr<SpreadsheetHandOver> handOver_; // shared with an export under way
     std::unique_ptr<ReportPaper> paper_;
     const Session* session_ = nullptr;
     ExpertAgreementWindow* agreementWindow_ = nullptr;

@@ -372,9 +372,14 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetWorkbook& s
     const QByteArray temporaryName = QFile::encodeName(guard.temporaryPath);
 
     lxw_workbook_options options = {};
-    // Rows go to disk as they are written, so memory stays flat whatever the report's size.
+    // Rows go to disk as they are written, so memory stays flat whatever the report's size: each
+    // sheet's rows are written in order, one at a time, and texts are written into their cells
+    // (no table of shared strings is kept). The writer's temporary files (removed as soon as they
+    // are made, so none outlives it) go beside the workbook rather than into /tmp, which may be
+    // held in memory and is often smaller than the documents' disk.
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = nullptr;
+    QByteArray temporaryFolder = QFile::encodeName(QFileInfo(guard.temporaryPath).absolutePath());
+    options.tmpdir = temporaryFolder.data();
     options.use_zip64 = LXW_FALSE;
     guard.workbook = workbook_new_opt(temporaryName.constData(), &options);
     if (!guard.workbook)

@@ -14,7 +14,9 @@
 // have a thin border on all sides. Row 1 is frozen unless the sheet says otherwise; a sheet may
 // ask for an autofilter over its titles and for a column chart of its own cells.
 //
-// Rows are streamed to disk as they are written, so memory stays flat whatever the tables' size.
+// Rows are streamed to disk as they are written, so memory stays flat whatever the tables' size
+// (libxlsxwriter's constant-memory mode: each sheet's rows in order, texts inline in their cells,
+// its temporary files beside the target).
 // The workbook is written to a temporary file in the target folder and renamed into place only
 // on success, replacing an existing file of that name. Any failure throws std::runtime_error with
 // a message naming the path and the cause; the target file is then left untouched. When the
