@@ -29,9 +29,13 @@ QString grantScript(const QString& role, int version) {
             .arg(literal);
     QStringList written;
     for (const QString& table : DatabaseFile::tablesOf(version))
-        if (table != QLatin1String("spr") && table != QLatin1String("journal"))
+        if (table != QLatin1String("spr") && table != QLatin1String("journal") && table != QLatin1String("zapros"))
             written << table;
     script += QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2;\n").arg(written.join(", "), who);
+    // A request's key is written once with its rows and never changed or taken back: a key gone
+    // would let a repeated press store the same rows twice.
+    if (DatabaseFile::tablesOf(version).contains(QLatin1String("zapros")))
+        script += QStringLiteral("GRANT SELECT, INSERT ON zapros TO %1;\n").arg(who);
     script += QStringLiteral("GRANT SELECT (%1), INSERT, UPDATE, DELETE ON spr TO %2;\n")
                   .arg(UsersTable::visibleColumns, who);
     script += QStringLiteral("GRANT SELECT ON schema_version TO %1;\n").arg(who);

@@ -18,7 +18,7 @@ inline const QString fileName = QStringLiteral("spr.res");
 inline const QByteArray password = QByteArrayLiteral("h3vK205n#61");
 // The schema version this program makes; databases of an earlier version down to the first still
 // open, and `upgrade` brings them up to it.
-constexpr int schemaVersion = 5;
+constexpr int schemaVersion = 6;
 constexpr int oldestSchemaVersion = 1;
 
 // Opens spr.res of the given folder (the working directory by default) and checks its

@@ -45,6 +45,12 @@ public:
     ChangeMark changeMark() override;
     void interrupt() override;
 
+    // Told just before COMMIT is sent (with false) and just after it was sent, before its answer is
+    // read (with true). The tests cut the connection there, to see both sides of a commit whose
+    // answer is lost: the server never got it, or carried it out. Nothing else sets it.
+    using CommitObserver = std::function<void(bool sent)>;
+    void setCommitObserver(CommitObserver observer) { commitObserver_ = std::move(observer); }
+
     // The server as the user may name it: host, port and database, never the password.
     const QString& server() const { return server_; }
     pg_conn* handle() const { return conn_; }
@@ -100,4 +106,5 @@ private:
     int answerTimeoutMs_ = 0;
     // A statement went unanswered and was given up: the connection is made anew before the next.
     bool abandoned_ = false;
+    CommitObserver commitObserver_;
 };

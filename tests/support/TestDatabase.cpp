@@ -8,6 +8,7 @@
 #include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
+#include "data/RequestKeys.h"
 #include "data/StoredRules.h"
 #include "data/UsersTable.h"
 
@@ -67,6 +68,8 @@ void TestDatabase::runSchemaScript(const QString& sqliteScript) {
 
 QString earlierSchemaScript(int version, Engine::Dialect dialect) {
     QString script;
+    if (version < RequestKeys::sinceVersion)
+        script += QStringLiteral("DROP TABLE zapros;\n");
     if (version < Journal::sinceVersion) {
         script += QStringLiteral("DROP TABLE journal;\n");
         if (dialect == Engine::Dialect::PostgreSQL)

@@ -1,0 +1,15 @@
+-- Schema version 6: the keys of the users' requests. A registration or an import of students carries
+-- a key the program made when the user pressed the button, and stores it here in the same
+-- transaction as its rows. When the connection breaks while the commit is under way, the program
+-- asks afterwards whether the key is here and so knows whether the write was stored; a press
+-- repeated with the same key finds it and stores nothing a second time. `id_zap` is the key of the
+-- row the request made (a registration's project), `kol` the rows it added.
+
+CREATE TABLE zapros (
+    kl TEXT NOT NULL PRIMARY KEY,
+    moment TEXT NOT NULL,
+    id_zap INTEGER,
+    kol INTEGER NOT NULL DEFAULT 0
+);
+
+PRAGMA user_version = 6;
