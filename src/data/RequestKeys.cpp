@@ -37,9 +37,9 @@ void keep(Engine& engine, const QString& key, const Stored& made) {
 
 std::optional<Stored> settle(Engine& engine, const QString& key) {
     Transaction transaction(engine); // never committed
-    const int added =
-        engine.execute(QStringLiteral("INSERT INTO zapros (kl, moment) VALUES (:kl, :moment) ON CONFLICT DO NOTHING"),
-                       {{QStringLiteral("kl"), key}, {QStringLiteral("moment"), now()}});
+    const int added = engine.execute(
+        QStringLiteral("INSERT INTO zapros (kl, moment, kol) VALUES (:kl, :moment, 0) ON CONFLICT DO NOTHING"),
+        {{QStringLiteral("kl"), key}, {QStringLiteral("moment"), now()}});
     if (added > 0)
         return std::nullopt;
     return find(engine, key);

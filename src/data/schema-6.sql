@@ -9,7 +9,7 @@ CREATE TABLE zapros (
     kl TEXT NOT NULL PRIMARY KEY,
     moment TEXT NOT NULL,
     id_zap INTEGER,
-    kol INTEGER NOT NULL DEFAULT 0
+    kol INTEGER NOT NULL
 );
 
 PRAGMA user_version = 6;
