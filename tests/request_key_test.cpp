@@ -11,6 +11,7 @@
 #include "services/Students.h"
 
 #include <QTest>
+#include <thread>
 
 namespace {
 
@@ -91,6 +92,26 @@ private Q_SLOTS:
 
         QCOMPARE(keyed.send(f, RequestKeys::make()).arrival, Outcome::Arrival::Now);
         QCOMPARE(keyed.stored(f), 2 * keyed.rows);
+    }
+
+    // Two presses of the same request side by side: the second waits for the first's transaction,
+    // finds its key stored and answers with it, whichever engine (the server refuses the second key
+    // at its insert, the file lets the second transaction begin only after the first).
+    void sameKeySideBySideIsStoredOnce() {
+        Fixture f;
+        const QString key = RequestKeys::make();
+        f.db.holdWriteLock(QStringLiteral("zapros"));
+        f.db.engine().execute(QStringLiteral("INSERT INTO zapros (kl, moment, id_zap, kol) VALUES (:k, 'x', 7, 1)"),
+                              {{"k", key}});
+        Outcome second;
+        std::thread press([&] { second = f.registerProject(key); });
+        QTest::qWait(300); // the second press is waiting for the first by now
+        f.db.engine().commit();
+        press.join();
+        QVERIFY2(second.done(), qPrintable(sentence(second)));
+        QCOMPARE(second.arrival, Outcome::Arrival::Before);
+        QCOMPARE(second.key.toLongLong(), 7);
+        QCOMPARE(f.projects(), 0);
     }
 
     // A database of version 5 has no keys: the program writes there as before, with no error; the
