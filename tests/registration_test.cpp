@@ -1,5 +1,6 @@
 // Registering a project through the registration box: what is stored, when nothing is, and where
 // the new project shows.
+#include "CommitCut.h"
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "ObservedEngine.h"
@@ -430,6 +431,72 @@ private Q_SLOTS:
                  qPrintable(shown[0].text));
         QCOMPARE(s.projects(), 0);
         QCOMPARE(s.view->sMemo1->toPlainText(), QStringLiteral("Тема"));
+    }
+
+    // The connection to the server cut during the registration's commit: the box tells what the
+    // database holds, and a press repeated after an answer that was not known sends the same request,
+    // so that the project is stored once.
+    void lostCommitIsToldAsTheDatabaseHoldsIt_data() {
+        QTest::addColumn<bool>("afterSending"); // the cut comes just after COMMIT is sent, or just before
+        QTest::addColumn<bool>("unaskable");    // the database cannot be asked afterwards either
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("storedAtOnce");
+        QTest::addColumn<QString>("toldAgain"); // at the second press with the same topic; "" none
+        QTest::newRow("до отправки COMMIT")
+            << false << false
+            << "Связь с сервером прервалась при сохранении, и проект не сохранён. Нажмите «Зарегистрировать» ещё "
+               "раз."
+            << 0 << registered;
+        QTest::newRow("после отправки COMMIT")
+            << true << false << "Связь с сервером прервалась при сохранении, но проект сохранён." << 1 << "";
+        QTest::newRow("базу данных не спросить")
+            << true << true
+            << "Связь с сервером прервалась при сохранении, и узнать, сохранён ли проект, не удалось. Нажмите "
+               "«Зарегистрировать» ещё раз, когда связь восстановится: проект не будет записан дважды."
+            << 1 << "Этот проект уже был сохранён при прошлом нажатии «Зарегистрировать»; второй раз он не записан.";
+    }
+    void lostCommitIsToldAsTheDatabaseHoldsIt() {
+        QFETCH(bool, afterSending);
+        QFETCH(bool, unaskable);
+        QFETCH(QString, told);
+        QFETCH(int, storedAtOnce);
+        QFETCH(QString, toldAgain);
+        Fixture s;
+        QVERIFY(s.open());
+        Engine& engine = s.program.DataModule3->engine();
+        engine.setBusyTimeout(300);
+        // (Where it cannot be asked: the owner keeps every new key out once the commit has ended.)
+        const bool server = cutAtNextCommit(engine, afterSending, [&s, unaskable] {
+            if (!unaskable)
+                return;
+            s.db.engine().begin();
+            s.db.engine().executeScript(QStringLiteral("LOCK TABLE zapros IN ACCESS EXCLUSIVE MODE"));
+        });
+        if (!server)
+            QSKIP("a file's commit has no answer to lose");
+        s.chooseAll();
+        typeText(s.view->sMemo1, "Тема");
+        s.view->sBitBtn5->click();
+        if (unaskable)
+            s.db.engine().rollback();
+
+        QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, told);
+        QCOMPARE(s.projects(), storedAtOnce);
+        const bool stored = afterSending && !unaskable;
+        QCOMPARE(s.view->sMemo1->toPlainText(), stored ? QString() : QStringLiteral("Тема"));
+        if (stored)
+            QCOMPARE(column(s.program.Form1->sDBGrid3, "proekt.nam"), QStringList{"Тема"});
+        if (toldAgain.isEmpty())
+            return;
+
+        s.view->sBitBtn5->click();
+        shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, toldAgain);
+        QCOMPARE(s.projects(), 1);
+        QCOMPARE(column(s.program.Form1->sDBGrid3, "proekt.nam"), QStringList{"Тема"});
     }
 
     void keyboardOrderAndEnter() {

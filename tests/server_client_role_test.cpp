@@ -111,6 +111,8 @@ private Q_SLOTS:
         QTest::newRow("take the journal's guard off") << "ALTER TABLE journal DISABLE TRIGGER ALL";
         QTest::newRow("turn every trigger off for the session") << "SET session_replication_role = replica";
         QTest::newRow("set the change counter back") << "UPDATE change_counter SET n = 0";
+        QTest::newRow("change a request's key") << "UPDATE zapros SET kl = 'другой'";
+        QTest::newRow("forget the requests' keys") << "DELETE FROM zapros";
         QTest::newRow("drop a table") << "DROP TABLE proekt";
         QTest::newRow("make a table") << "CREATE TABLE scratch (a integer)";
         QTest::newRow("take a rule off") << "ALTER TABLE proekt DROP CONSTRAINT e3_other";
@@ -222,7 +224,7 @@ private Q_SLOTS:
     void whatTheProgramReadsIsThere() {
         for (const char* statement :
              {"SELECT id, fio, pr_t, pr_e, pr_d, dolg, pr_a FROM spr", "SELECT count(*) FROM journal",
-              "SELECT count(*) FROM proekt", "SELECT password_matches(1, 'неверный')"}) {
+              "SELECT count(*) FROM proekt", "SELECT count(*) FROM zapros", "SELECT password_matches(1, 'неверный')"}) {
             const Result result = psql(asRole_, QString::fromUtf8(statement));
             QVERIFY2(result.exitCode == 0, qPrintable(QString::fromUtf8(statement) + ": " + result.error));
         }

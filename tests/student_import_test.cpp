@@ -1,5 +1,6 @@
 // Students imported from a class list: .csv and .xlsx files read, the verdict of every line,
 // unreadable files, the preview window and the addition of all accepted lines in one transaction.
+#include "CommitCut.h"
 #include "GuiDriver.h"
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
@@ -607,6 +608,46 @@ private Q_SLOTS:
         QVERIFY2(shown.first().text.startsWith("Ни один ученик из файла не добавлен."), qPrintable(shown.first().text));
         QVERIFY2(shown.first().text.contains("запись отклонена"), qPrintable(shown.first().text));
         QCOMPARE(f.total(), before);
+    }
+
+    // The connection to the server cut as the class list is committed, and the database not to be
+    // asked afterwards: the user is told the outcome is unknown and the preview stays; "Добавить"
+    // pressed again sends the same request, which the server had stored, and adds nobody twice.
+    void unknownOutcomeThenAddAgainAddsOnce() {
+        ImportFixture f;
+        QVERIFY(f.open());
+        Engine& engine = f.program.DataModule3->engine();
+        engine.setBusyTimeout(300);
+        // The owner keeps every new key out once the commit has ended, so that it cannot be asked.
+        if (!cutAtNextCommit(engine, true, [&f] {
+                f.db.engine().begin();
+                f.db.engine().executeScript(QStringLiteral("LOCK TABLE zapros IN ACCESS EXCLUSIVE MODE"));
+            }))
+            QSKIP("a file's commit has no answer to lose");
+        const qint64 before = f.total();
+        const QString path =
+            writeFile(files_, "связь.csv", QStringLiteral("Иванов Иван;2010\nЁлкина Алёна;2011\n").toUtf8());
+        QStringList told;
+        whenModalShows("StudentImportDialog", [&](QWidget* window) {
+            auto* preview = static_cast<StudentImportDialog*>(window);
+            QTest::mouseClick(preview->addButton, Qt::LeftButton);
+            f.db.engine().rollback();
+            QVERIFY(preview->isVisible());
+            for (const MessageBox::Shown& shown : MessageBox::takeShown())
+                told << shown.text;
+            QTest::mouseClick(preview->addButton, Qt::LeftButton);
+        });
+        QCOMPARE(f.view->importButton->importFile(path), 2);
+        for (const MessageBox::Shown& shown : MessageBox::takeShown())
+            told << shown.text;
+        QCOMPARE(told,
+                 QStringList({"Связь с сервером прервалась при сохранении, и узнать, добавлены ли ученики из файла, "
+                              "не удалось. Добавьте их ещё раз, когда связь восстановится: дважды они не будут "
+                              "записаны.",
+                              "Эти ученики уже были добавлены при прошлом нажатии; второй раз они не записаны. "
+                              "Добавлено 2 ученика из файла «связь.csv»."}));
+        QCOMPARE(f.total(), before + 2);
+        QVERIFY(f.listed().contains("Ёлкина Алёна"));
     }
 
     void storedImportNamesTheCount_data() {

@@ -70,6 +70,8 @@ set(data_sources
     PostgresEngine.h
     ReferenceRules.cpp
     ReferenceRules.h
+    RequestKeys.cpp
+    RequestKeys.h
     ResultTable.h
     RussianNumbers.cpp
     RussianNumbers.h

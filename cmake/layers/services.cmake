@@ -6,6 +6,8 @@ set(services_sources
     Assessments.h
     ExpertTurn.cpp
     ExpertTurn.h
+    OnceOnly.cpp
+    OnceOnly.h
     Refusal.cpp
     Refusal.h
     Registration.cpp

@@ -2,6 +2,7 @@
 
 #include "widgets/ViewParts.h"
 
+#include "data/RequestKeys.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
 #include "services/Registration.h"
@@ -129,9 +130,9 @@ void RegistrationView::prepare() {
 }
 
 void RegistrationView::sBitBtn5Click() {
-    const Registration::NewProject project{sMemo1->toPlainText(), sDBLookupComboBox1->keyValue(),
-                                           sDBLookupComboBox2->keyValue(), sDBLookupComboBox3->keyValue(),
-                                           sDBLookupComboBox4->keyValue()};
+    Registration::NewProject project{sMemo1->toPlainText(),          sDBLookupComboBox1->keyValue(),
+                                     sDBLookupComboBox2->keyValue(), sDBLookupComboBox3->keyValue(),
+                                     sDBLookupComboBox4->keyValue(), {}};
     // An empty topic or a list without a choice is ignored without a word.
     if (project.topic.isEmpty())
         return;
@@ -144,20 +145,29 @@ void RegistrationView::sBitBtn5Click() {
             return;
     if (!choicesStillListed())
         return;
+    // One key per request: made at the first press, sent again by every press until the database
+    // has given a known answer, so that a press repeated after a lost answer stores nothing twice.
+    if (requestKey_.isEmpty())
+        requestKey_ = RequestKeys::make();
+    project.requestKey = requestKey_;
     Outcome outcome;
     if (!guarded(this, [&] { outcome = Registration::registerProject(dataModule_, session_.id_t, project); }))
         return;
+    if (outcome.known())
+        requestKey_.clear();
     if (!outcome.done()) {
         tellRefusal(outcome);
         return;
     }
     sMemo1->clear();
+    const bool storedNow = outcome.arrival == Outcome::Arrival::Now;
     guarded(this, [&] {
         // The overview takes the new project alone when nobody else has changed the database since
-        // it was read; otherwise it is read again whole.
+        // it was read; otherwise it is read again whole (as after a project an earlier press stored).
         if (refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery8, QStringLiteral("Проект зарегистрирован."),
-                              outcome.key))
-            MessageBox::information(this, QStringLiteral("Проект успешно зарегистрирован."));
+                              storedNow ? outcome.key : QVariant()))
+            MessageBox::information(this,
+                                    storedNow ? QStringLiteral("Проект успешно зарегистрирован.") : outcome.detail);
     });
 }
 

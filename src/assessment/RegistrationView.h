@@ -42,4 +42,6 @@ private:
     TDataModule3& dataModule_;
     const Session& session_;
     QList<DbLookupComboBox*> pickLists_;
+    // The key of the request whose outcome is not known yet; empty when the next press is a new one.
+    QString requestKey_;
 };

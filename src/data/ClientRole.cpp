@@ -32,13 +32,17 @@ QString grantScript(const QString& role, int version) {
             .arg(literal);
     // The years, subjects and directions are the admin tool's to keep; the users and the journal
     // have rights of their own below.
-    static const QStringList notWritten{"spr", "journal", "god", "disc", "napr"};
+    static const QStringList notWritten{"spr", "journal", "god", "disc", "napr", "zapros"};
     QStringList written;
     for (const QString& table : DatabaseFile::tablesOf(version))
         if (!notWritten.contains(table))
             written << table;
     script += QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2;\n").arg(written.join(", "), who);
     script += QStringLiteral("GRANT SELECT ON god, disc, napr TO %1;\n").arg(who);
+    // A request's key is written once with its rows and never changed or taken back: a key gone
+    // would let a repeated press store the same rows twice.
+    if (DatabaseFile::tablesOf(version).contains(QLatin1String("zapros")))
+        script += QStringLiteral("GRANT SELECT, INSERT ON zapros TO %1;\n").arg(who);
     script += QStringLiteral("GRANT SELECT (%1), INSERT, UPDATE, DELETE ON spr TO %2;\n")
                   .arg(UsersTable::visibleColumns, who);
     script += QStringLiteral("GRANT SELECT ON schema_version TO %1;\n").arg(who);

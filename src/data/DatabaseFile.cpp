@@ -54,6 +54,8 @@ QStringList tablesOf(int version) {
         tables << "nastr";
     if (version >= 5)
         tables << "journal";
+    if (version >= 6)
+        tables << "zapros";
     return tables;
 }
 

@@ -81,7 +81,7 @@ Statement statement(const QString& sql) {
     static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+\"?(\\w+)\"?\\s*\\(([^)]*)\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QStringList keylessTables{QStringLiteral("nastr"), QStringLiteral("schema_version"),
-                                           QStringLiteral("change_counter")};
+                                           QStringLiteral("change_counter"), QStringLiteral("zapros")};
     static const QRegularExpression key(QStringLiteral("(^|[\\s,\"])id([\\s,\"]|$)"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression returning(QStringLiteral("\\breturning\\b"),

@@ -514,7 +514,13 @@ void PostgresEngine::begin() {
 void PostgresEngine::commit() {
     transactionOpen_ = false;
     endTransactionWrites();
-    const Result result = runScript("COMMIT");
+    if (commitObserver_)
+        commitObserver_(false);
+    if (!PQsendQuery(conn_, "COMMIT"))
+        failConnection();
+    if (commitObserver_)
+        commitObserver_(true);
+    const Result result = awaitResults();
     // A transaction that a failed statement had aborted ends with ROLLBACK, not an error.
     if (QByteArray(PQcmdStatus(result.get())) == "ROLLBACK")
         throw DbError(DbError::Kind::General, QStringLiteral("the transaction had failed and was rolled back"))

@@ -46,6 +46,12 @@ public:
     void interrupt() override;
     void bindSession(const QString& statement) override { sessionBinding_ = statement.toUtf8(); }
 
+    // Told just before COMMIT is sent (with false) and just after it was sent, before its answer is
+    // read (with true). The tests cut the connection there, to see both sides of a commit whose
+    // answer is lost: the server never got it, or carried it out. Nothing else sets it.
+    using CommitObserver = std::function<void(bool sent)>;
+    void setCommitObserver(CommitObserver observer) { commitObserver_ = std::move(observer); }
+
     // The server as the user may name it: host, port and database, never the password.
     const QString& server() const { return server_; }
     pg_conn* handle() const { return conn_; }
@@ -103,4 +109,5 @@ private:
     bool abandoned_ = false;
     // Run by configureSession after every reconnect (bindSession).
     QByteArray sessionBinding_;
+    CommitObserver commitObserver_;
 };

@@ -14,6 +14,7 @@ QString of(const QString& table) {
         {QStringLiteral("proekt"), QStringLiteral("проекты")},
         {QStringLiteral("nastr"), QStringLiteral("настройки")},
         {QStringLiteral("journal"), QStringLiteral("журнал изменений")},
+        {QStringLiteral("zapros"), QStringLiteral("ключи запросов")},
     };
     return titles.value(table, table);
 }

@@ -3,6 +3,7 @@
 #include "StudentImportModel.h"
 #include "StudentImportStore.h"
 #include "data/DbError.h"
+#include "data/RequestKeys.h"
 #include "data/RussianPlural.h"
 #include "data/Session.h"
 #include "data/TDataModule3.h"
@@ -150,11 +151,17 @@ void StudentImportDialog::addClick() {
         QCoreApplication::processEvents();
         return !wait->wasCanceled();
     };
+    // One key for the list until the database has given a known answer: "Добавить" pressed again
+    // after a lost answer sends the same request, and the students are never added twice.
+    if (requestKey_.isEmpty())
+        requestKey_ = RequestKeys::make();
     Outcome outcome;
     guarded(this, [this, &storedAll, &waiting, &wait, &outcome] {
         try {
-            outcome = StudentImportStore::store(dataModule_, session_.id_t, plan(), waiting);
+            outcome = StudentImportStore::store(dataModule_, session_.id_t, plan(), requestKey_, waiting);
             wait.reset();
+            if (outcome.known())
+                requestKey_.clear();
             added_ = outcome.rows;
             storedAll = outcome.done();
         } catch (const DbError& error) {
@@ -177,7 +184,9 @@ void StudentImportDialog::addClick() {
     // file just then, the user is told they are stored and the list follows by itself; the button
     // cannot add them a second time.
     addButton->setEnabled(false);
-    const QString stored = storedSentence(added_, fileName_);
+    QString stored = storedSentence(added_, fileName_);
+    if (outcome.arrival != Outcome::Arrival::Now) // stored by an earlier press, or despite a lost answer
+        stored = outcome.detail + QLatin1Char(' ') + stored;
     bool readAtOnce = false;
     guarded(this, [&] { readAtOnce = refreshAfterWrite(this, dataModule_, dataModule_.ADOQuery3, stored); });
     accept();

@@ -45,4 +45,6 @@ private:
     StudentImportModel* model_; // holds the plan
     int added_ = 0;
     bool userGone_ = false;
+    // The key of the request whose outcome is not known yet; empty when the next press is a new one.
+    QString requestKey_;
 };

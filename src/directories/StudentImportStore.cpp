@@ -18,13 +18,13 @@ QList<KnownStudent> directory(const Dataset& students) {
     return known;
 }
 
-Outcome store(TDataModule3& dataModule, qint64 user, const StudentImportPlan& plan,
+Outcome store(TDataModule3& dataModule, qint64 user, const StudentImportPlan& plan, const QString& requestKey,
               const Students::WaitForCommit& waiting) {
     QList<Students::NewStudent> students;
     for (const StudentImportPlan::Line& line : plan.lines())
         if (line.verdict == StudentImportPlan::Verdict::Add)
             students.append({line.fio, line.year});
-    return Students::addAll(dataModule, user, students, waiting);
+    return Students::addAll(dataModule, user, students, requestKey, waiting);
 }
 
 } // namespace StudentImportStore

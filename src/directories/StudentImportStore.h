@@ -15,7 +15,8 @@ QList<KnownStudent> directory(const Dataset& students);
 // Adds every student the plan adds, for user `user`, through the students service (Students::addAll):
 // all in one transaction, either all of them or, on a refusal or an error, none. The outcome's rows
 // are the students added. The students list is not read again here.
-Outcome store(TDataModule3& dataModule, qint64 user, const StudentImportPlan& plan,
+// `requestKey` is the import's request key (see Students::addAll).
+Outcome store(TDataModule3& dataModule, qint64 user, const StudentImportPlan& plan, const QString& requestKey = {},
               const Students::WaitForCommit& waiting = {});
 
 } // namespace StudentImportStore

@@ -38,16 +38,28 @@ Refusal refusal(Engine& engine, qint64 user, Duty duty) {
     return Refusal::NotStudentsKeeper;
 }
 
-Outcome perform(Engine& engine, qint64 user, Duty duty, const std::function<Outcome()>& write) {
-    Transaction transaction(engine);
-    Outcome outcome;
-    outcome.refusal = refusal(engine, user, duty);
-    if (!outcome.done())
+Outcome perform(Engine& engine, qint64 user, Duty duty, const std::function<Outcome()>& write, OnceOnly* once) {
+    const auto writeOnce = [&] {
+        Transaction transaction(engine);
+        Outcome outcome;
+        outcome.refusal = refusal(engine, user, duty);
+        if (!outcome.done())
+            return outcome;
+        if (once)
+            if (std::optional<Outcome> before = once->storedBefore())
+                return *before;
+        outcome = write();
+        if (!outcome.done())
+            return outcome;
+        if (!once) {
+            transaction.commit();
+            return outcome;
+        }
+        once->keep(outcome);
+        once->commit([&] { transaction.commit(); });
         return outcome;
-    outcome = write();
-    if (outcome.done())
-        transaction.commit();
-    return outcome;
+    };
+    return once ? once->run(writeOnce) : writeOnce();
 }
 
 } // namespace ActingUser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OnceOnly.h"
 #include "Refusal.h"
 #include "data/Engine.h"
 #include "data/Session.h"
@@ -29,6 +30,10 @@ Refusal refusal(Engine& engine, qint64 user, Duty duty);
 // read in it, then `write` (which returns its own refusal, or the outcome of what it stored), and
 // the commit only when nothing was refused. Nothing is shown meanwhile: the caller tells the user
 // once the transaction has ended. A database error throws DbError, and nothing is stored then.
-Outcome perform(Engine& engine, qint64 user, Duty duty, const std::function<Outcome()>& write);
+// Given `once`, the write is a request's that may come again (OnceOnly): an earlier press's outcome
+// is returned without writing, the key is stored with the rows, and a commit whose answer the
+// connection lost ends in what the database tells.
+Outcome perform(Engine& engine, qint64 user, Duty duty, const std::function<Outcome()>& write,
+                OnceOnly* once = nullptr);
 
 } // namespace ActingUser

@@ -22,6 +22,8 @@ QString sentence(const Outcome& outcome) {
         return QStringLiteral("Загружать учеников из файла могут только руководитель и администратор (роль могли "
                               "снять в другой копии программы). Ни один ученик не добавлен.");
     case Refusal::InputProblem:
+    case Refusal::LostUnstored:
+    case Refusal::OutcomeUnknown:
         return outcome.detail;
     case Refusal::StudentIncomplete:
         return QStringLiteral("Данные не добавлены. Не введены ФИО или год рождения. Проверьте!!!");

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/InputRules.h"
 #include "data/Journal.h"
+#include "data/RequestKeys.h"
 #include "data/TDataModule3.h"
 
 namespace Registration {
@@ -16,7 +17,17 @@ Outcome registerProject(TDataModule3& dataModule, qint64 tutor, const NewProject
     if (const QString problem = topicProblem(project.topic); !problem.isEmpty())
         return {Refusal::InputProblem, problem};
     Engine& engine = dataModule.engine();
-    return ActingUser::perform(engine, tutor, ActingUser::Duty::TutorWork, [&] {
+    OnceOnly once(
+        engine, project.requestKey, dataModule.schemaVersion() >= RequestKeys::sinceVersion,
+        {QStringLiteral("Этот проект уже был сохранён при прошлом нажатии «Зарегистрировать»; второй раз он не "
+                        "записан."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, но проект сохранён."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, и проект не сохранён. Нажмите "
+                        "«Зарегистрировать» ещё раз."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, и узнать, сохранён ли проект, не удалось. "
+                        "Нажмите «Зарегистрировать» ещё раз, когда связь восстановится: проект не будет записан "
+                        "дважды.")});
+    const auto write = [&] {
         Outcome outcome;
         const QDate today = Clock::today();
         outcome.rows = dataModule.ADOQuery7->exec({{QStringLiteral("p1"), project.topic},
@@ -39,7 +50,8 @@ Outcome registerProject(TDataModule3& dataModule, qint64 tutor, const NewProject
                                   {QStringLiteral("id_pr"), {}, project.subject},
                                   {QStringLiteral("id_napr"), {}, project.direction}}});
         return outcome;
-    });
+    };
+    return ActingUser::perform(engine, tutor, ActingUser::Duty::TutorWork, write, &once);
 }
 
 } // namespace Registration

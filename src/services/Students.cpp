@@ -1,9 +1,11 @@
 #include "Students.h"
 
 #include "ActingUser.h"
+#include "OnceOnly.h"
 #include "data/DbError.h"
 #include "data/InputRules.h"
 #include "data/Journal.h"
+#include "data/RequestKeys.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 
@@ -128,30 +130,45 @@ Outcome remove(TDataModule3& dataModule, qint64 user, const QVariant& key) {
     });
 }
 
-Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students, const WaitForCommit& waiting) {
+Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students, const QString& requestKey,
+               const WaitForCommit& waiting) {
     for (const NewStudent& student : students)
         if (const Outcome invalid = validity(student.fio, student.year); !invalid.done())
             return invalid;
     Engine& engine = dataModule.engine();
-    // (Declared first: put back after the transaction has ended either way.)
-    std::optional<FileImportSettings> settings;
-    // The transaction waits for another writer as any write does.
-    Transaction transaction(engine);
-    Outcome outcome;
-    outcome.refusal = ActingUser::refusal(engine, user, ActingUser::Duty::ImportStudents);
-    if (!outcome.done())
+    OnceOnly once(
+        engine, requestKey, dataModule.schemaVersion() >= RequestKeys::sinceVersion,
+        {QStringLiteral("Эти ученики уже были добавлены при прошлом нажатии; второй раз они не записаны."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, но ученики из файла добавлены."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, и ни один ученик из файла не добавлен. "
+                        "Добавьте их ещё раз."),
+         QStringLiteral("Связь с сервером прервалась при сохранении, и узнать, добавлены ли ученики из файла, не "
+                        "удалось. Добавьте их ещё раз, когда связь восстановится: дважды они не будут записаны.")});
+    return once.run([&] {
+        // (Declared first: put back after the transaction has ended either way.)
+        std::optional<FileImportSettings> settings;
+        // The transaction waits for another writer as any write does.
+        Transaction transaction(engine);
+        Outcome outcome;
+        outcome.refusal = ActingUser::refusal(engine, user, ActingUser::Duty::ImportStudents);
+        if (!outcome.done())
+            return outcome;
+        if (std::optional<Outcome> before = once.storedBefore())
+            return *before;
+        settings.emplace(engine);
+        QList<Journal::Change> added;
+        added.reserve(students.size());
+        for (const NewStudent& student : students) {
+            outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
+            added.append({QStringLiteral("fio"), {}, student.fio});
+        }
+        Journal::append(
+            engine,
+            {Journal::userOf(engine, user), QStringLiteral("student.import"), QStringLiteral("uch"), {}, added});
+        once.keep(outcome);
+        once.commit([&] { commitWaiting(transaction, *settings, waiting); });
         return outcome;
-    settings.emplace(engine);
-    QList<Journal::Change> added;
-    added.reserve(students.size());
-    for (const NewStudent& student : students) {
-        outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
-        added.append({QStringLiteral("fio"), {}, student.fio});
-    }
-    Journal::append(
-        engine, {Journal::userOf(engine, user), QStringLiteral("student.import"), QStringLiteral("uch"), {}, added});
-    commitWaiting(transaction, *settings, waiting);
-    return outcome;
+    });
 }
 
 } // namespace Students

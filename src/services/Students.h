@@ -42,8 +42,11 @@ using WaitForCommit = std::function<bool(qint64 waitedMs, qint64 timeoutMs)>;
 // are stored or, on a refusal or an error, none (DbError is thrown then). On the file the commit
 // waits for other clients' reads at most the connection's busy timeout in all, as a single write
 // does, and then fails as Busy; `waiting` is told meanwhile, and giving up there fails it as
-// InputRefused. The outcome's rows are the students added.
-Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students,
+// InputRefused. The outcome's rows are the students added. `requestKey` is the key of the user's
+// request (RequestKeys::make), the same when he sends the list again after an outcome that was not
+// known: a list whose key is stored already adds nothing again (Arrival::Before), and a commit whose
+// answer the connection lost returns what the database holds (OnceOnly).
+Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students, const QString& requestKey = {},
                const WaitForCommit& waiting = {});
 
 } // namespace Students

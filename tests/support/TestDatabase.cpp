@@ -8,6 +8,7 @@
 #include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
+#include "data/RequestKeys.h"
 #include "data/ServerSessions.h"
 #include "data/StoredRules.h"
 #include "data/UsersTable.h"
@@ -97,6 +98,8 @@ QString earlierSchemaScript(int version, Engine::Dialect dialect) {
                                  "DROP TABLE client_session, session_token;\n")
                       .arg(journalArguments);
     }
+    if (version < RequestKeys::sinceVersion)
+        script += QStringLiteral("DROP TABLE zapros;\n");
     if (version < Journal::sinceVersion) {
         script += QStringLiteral("DROP TABLE journal;\n");
         if (dialect == Engine::Dialect::PostgreSQL)
