@@ -701,6 +701,17 @@ private Q_SLOTS:
             auto* preview = static_cast<StudentImportDialog*>(window);
             whenModalShows("StudentImportWaitDialog", [&](QWidget* wait) {
                 waitShown = true;
+                // The wait shows with nothing held: another writer takes the file at once.
+                auto writer = SqlCipherEngine::open(QDir(f.db.folder()).filePath(DatabaseFile::fileName),
+                                                    DatabaseFile::password, SqlCipherEngine::OpenMode::ExistingFile);
+                writer->setBusyTimeout(0);
+                bool free = true;
+                try {
+                    writer->executeScript("BEGIN IMMEDIATE; ROLLBACK;");
+                } catch (const DbError&) {
+                    free = false;
+                }
+                QVERIFY(free);
                 screenshot(wait, "student_import_wait");
                 if (end == "released")
                     reader->executeScript("ROLLBACK;");

@@ -484,10 +484,23 @@ private Q_SLOTS:
         if (!meanwhile.isEmpty())
             f.db.engine().execute(meanwhile, {});
         const qint64 before = f.total();
+        // A user whose own record is gone is returned to the sign-in window after the message.
+        bool signInShown = false;
+        if (meanwhile.startsWith("delete"))
+            whenModalShows("Form2", [&](QWidget* modal) {
+                signInShown = true;
+                signIn(static_cast<TForm2*>(modal), "Второй Админ", "x");
+            });
         f.view->sEdit1->setText(fio);
         f.view->sEdit2->setText("pw");
         f.view->sBitBtn1->click();
         const auto shown = MessageBox::takeShown();
+        QCOMPARE(signInShown, meanwhile.startsWith("delete"));
+        if (signInShown) {
+            QCOMPARE(f.program.state.fio, QStringLiteral("Второй Админ"));
+            QCOMPARE(f.total(), before);
+            return;
+        }
         if (refusal.isEmpty()) {
             QVERIFY(shown.isEmpty() || shown[0].kind != MessageBox::Kind::Error);
             QCOMPARE(f.total(), before + 1);

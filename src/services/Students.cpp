@@ -48,7 +48,6 @@ public:
     FileImportSettings& operator=(const FileImportSettings&) = delete;
 
     bool file() const { return file_; }
-    int timeout() const { return timeout_; }
 
 private:
     Engine& engine_;
@@ -56,31 +55,19 @@ private:
     int timeout_;
 };
 
-// Commits the class list's transaction; on the file a commit that finds the file busy is retried
-// for as long as a single write would wait, the user told meanwhile.
-void commitWaiting(Transaction& transaction, const FileImportSettings& settings, const WaitForCommit& waiting) {
-    if (!settings.file()) {
-        transaction.commit();
-        return;
-    }
-    QElapsedTimer waited;
-    for (;;) {
-        try {
-            transaction.commit();
-            return;
-        } catch (const DbError& error) {
-            if (error.kind() != DbError::Kind::Busy)
-                throw;
-            if (!waited.isValid())
-                waited.start();
-            if (waited.elapsed() >= settings.timeout())
-                throw;
-            if (waiting && !waiting(waited.elapsed(), settings.timeout()))
-                throw DbError(DbError::Kind::InputRefused,
-                              QStringLiteral("Добавление отменено, пока база данных была занята другой программой."));
-            QThread::msleep(retryPauseMs);
-        }
-    }
+// Waits before the class list is stored again after its commit found the file busy (another
+// program reading it): nothing is held meanwhile, the transaction having been rolled back, and the
+// user is told. Gives up, as a single write would, once the file has stayed busy for the timeout;
+// throws the Busy error then, or InputRefused when the user stopped the wait.
+void awaitFreeFile(QElapsedTimer& waited, int timeoutMs, const DbError& busy, const WaitForCommit& waiting) {
+    if (!waited.isValid())
+        waited.start();
+    if (waited.elapsed() >= timeoutMs)
+        throw busy;
+    if (waiting && !waiting(waited.elapsed(), timeoutMs))
+        throw DbError(DbError::Kind::InputRefused,
+                      QStringLiteral("Добавление отменено, пока база данных была занята другой программой."));
+    QThread::msleep(retryPauseMs);
 }
 
 } // namespace
@@ -144,7 +131,10 @@ Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& s
                         "Добавьте их ещё раз."),
          QStringLiteral("Связь с сервером прервалась при сохранении, и узнать, добавлены ли ученики из файла, не "
                         "удалось. Добавьте их ещё раз, когда связь восстановится: дважды они не будут записаны.")});
-    return once.run([&] {
+    // One attempt: the whole list in one transaction. On the file a commit that finds the file busy
+    // is not waited for inside the transaction: the attempt is rolled back (nothing held) and made
+    // again once the wait has been shown; the Busy error comes back then.
+    const auto attempt = [&]() -> std::pair<Outcome, std::optional<DbError>> {
         // (Declared first: put back after the transaction has ended either way.)
         std::optional<FileImportSettings> settings;
         // The transaction waits for another writer as any write does.
@@ -152,9 +142,9 @@ Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& s
         Outcome outcome;
         outcome.refusal = ActingUser::refusal(engine, user, ActingUser::Duty::ImportStudents);
         if (!outcome.done())
-            return outcome;
+            return {outcome, std::nullopt};
         if (std::optional<Outcome> before = once.storedBefore())
-            return *before;
+            return {*before, std::nullopt};
         settings.emplace(engine);
         QList<Journal::Change> added;
         added.reserve(students.size());
@@ -166,8 +156,23 @@ Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& s
             engine,
             {Journal::userOf(engine, user), QStringLiteral("student.import"), QStringLiteral("uch"), {}, added});
         once.keep(outcome);
-        once.commit([&] { commitWaiting(transaction, *settings, waiting); });
-        return outcome;
+        try {
+            once.commit([&] { transaction.commit(); });
+        } catch (const DbError& error) {
+            if (error.kind() != DbError::Kind::Busy || !settings->file())
+                throw;
+            return {outcome, error};
+        }
+        return {outcome, std::nullopt};
+    };
+    return once.run([&] {
+        QElapsedTimer waited;
+        for (;;) {
+            auto [outcome, busy] = attempt();
+            if (!busy)
+                return outcome;
+            awaitFreeFile(waited, engine.busyTimeout(), *busy, waiting);
+        }
     });
 }
 

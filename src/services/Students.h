@@ -33,19 +33,19 @@ Outcome add(TDataModule3& dataModule, qint64 user, const QString& fio, std::opti
 // projects refer to throws DbError(Referenced), and nothing is deleted.
 Outcome remove(TDataModule3& dataModule, qint64 user, const QVariant& key);
 
-// Told while the commit of a class list waits for another client's read of the file to end: how
-// long it has waited and the most it will wait, in milliseconds. Returns false when the user gives
-// up. (It runs with the transaction open: it may show the wait, but never ask anything.)
+// Told while a class list waits for another client's read of the file to end before it is stored
+// again: how long it has waited and the most it will wait, in milliseconds. Returns false when the
+// user gives up. It runs between two attempts, with no transaction open, so it may show the wait.
 using WaitForCommit = std::function<bool(qint64 waitedMs, qint64 timeoutMs)>;
 
 // Adds every student of a class list for user `user`, all in one transaction: either all of them
-// are stored or, on a refusal or an error, none (DbError is thrown then). On the file the commit
-// waits for other clients' reads at most the connection's busy timeout in all, as a single write
-// does, and then fails as Busy; `waiting` is told meanwhile, and giving up there fails it as
-// InputRefused. The outcome's rows are the students added. `requestKey` is the key of the user's
-// request (RequestKeys::make), the same when he sends the list again after an outcome that was not
-// known: a list whose key is stored already adds nothing again (Arrival::Before), and a commit whose
-// answer the connection lost returns what the database holds (OnceOnly).
+// are stored or, on a refusal or an error, none (DbError is thrown then). On the file a commit that
+// finds other clients reading is rolled back and the list stored again after a pause, for at most
+// the connection's busy timeout in all, as a single write waits, and then fails as Busy; `waiting` is told meanwhile,
+// and giving up there fails it as InputRefused. The outcome's rows are the students added. `requestKey` is the key of
+// the user's request (RequestKeys::make), the same when he sends the list again after an outcome that was not known: a
+// list whose key is stored already adds nothing again (Arrival::Before), and a commit whose answer the connection lost
+// returns what the database holds (OnceOnly).
 Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& students, const QString& requestKey = {},
                const WaitForCommit& waiting = {});
 
