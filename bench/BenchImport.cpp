@@ -24,6 +24,12 @@ const QString namePrefix = QStringLiteral("Импортов Ученик ");
 
 void BenchImport::run(Program& program, const std::function<void(const char*, double)>& print) {
     TDataModule3& module = *program.DataModule3;
+    // A class list is loaded by a head or an administrator (the registration before it acted as a
+    // tutor, whose import would be refused and time nothing).
+    const ResultTable administrator =
+        module.engine().select(QStringLiteral("SELECT min(id) FROM spr WHERE pr_a=1"), {});
+    program.state.id_t = static_cast<qint32>(administrator.columns[0].integer(0));
+    program.state.roles.admin = true;
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("класс.csv"));
     {
