@@ -391,7 +391,11 @@ private Q_SLOTS:
             1100);
         QCOMPARE(scalar(target, "select dolg from spr where fio='Тьютор Тимур'").toString(), QStringLiteral("Учитель"));
         QCOMPARE(plainPasswords(target), 0);
-        QCOMPARE(scalar(target, "select count(*) from spr where pass like '%t1%' or pass like '%секрет%'").toInt(), 0);
+        // Stored hashed, never as typed (a hash is random text, which may hold "t1" by chance).
+        QCOMPARE(scalar(target, "select count(*) from spr where pass not like '$2_$%' or pass like '%секрет%' or "
+                                "pass in ('t1', 'секрет с пробелом')")
+                     .toInt(),
+                 0);
 
         const Run twice = tool(withTarget("add-user", target, {"--name", "тьютор  тимур", "--password", "x"}));
         QCOMPARE(twice.exitCode, 1);
