@@ -5,6 +5,8 @@
 #include "TestDatabase.h"
 #include "TestServer.h"
 #include "data/Criteria.h"
+#include "data/DatabaseFile.h"
+#include "services/UserAccounts.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -173,6 +175,13 @@ private Q_SLOTS:
                                           "('Готовый', %1, '2026-01-01', %2, 1, 1, 1, 1)")
                                .arg(student_)
                                .arg(tutor_)};
+        QTest::newRow("a project registered with an expert's marks already in it")
+            << QStringList{signIn(tutor_, "t"),
+                           QStringLiteral("INSERT INTO proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr,%1) VALUES "
+                                          "('Заранее', %2, '2026-01-01', %3, 1, 1, 1, 2)")
+                               .arg(Criteria::expertColumns(3).first())
+                               .arg(student_)
+                               .arg(tutor_)};
         QTest::newRow("an expert adds a student")
             << QStringList{signIn(expert_, "e"), "INSERT INTO uch (fio, god_r) VALUES ('Ученик Новый', 2010)"};
         QTest::newRow("a tutor adds a year")
@@ -219,6 +228,22 @@ private Q_SLOTS:
         // The entry names the signed-in user, whoever the client said he was.
         QCOMPARE(db_->scalar("SELECT user_name FROM journal ORDER BY id DESC LIMIT 1").toString(),
                  QStringLiteral("Другой Эксперт"));
+    }
+
+    // Every connection of the program's role may read the text of the others' last statements
+    // (pg_stat_activity): a typed password or a session's token never stands in it.
+    void noSecretStandsInAStatementsText() {
+        auto program = openDatabase(DatabaseLocation::server(asRole_));
+        QCOMPARE(int(UserAccounts::signIn(*program, tutor_, "t").result), int(UserAccounts::SignIn::Result::SignedIn));
+        QString seen;
+        QVERIFY(
+            psql(asRole_, {"SELECT string_agg(query, ' | ') FROM pg_stat_activity WHERE usename = current_user"}, &seen)
+                .exitCode == 0);
+        QVERIFY2(seen.contains("sign_in($1, $2)") && !seen.contains("'t'"), qPrintable(seen));
+        // A new connection after a broken link is bound again by the token, sent as a parameter.
+        db_->engine().select("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = :p1",
+                             {{"p1", role}});
+        QCOMPARE(program->select("SELECT acting_user()", {}).columns[0].integer(0), tutor_);
     }
 
     void whatTheProgramReadsIsThere() {

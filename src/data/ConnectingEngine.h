@@ -36,7 +36,9 @@ public:
     void setBusyTimeout(int milliseconds) override { connection().setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return connection().busyTimeout(); }
     ChangeMark changeMark() override { return connection().changeMark(); }
-    void bindSession(const QString& statement) override { connection().bindSession(statement); }
+    void bindSession(const QString& statement, const Params& params) override {
+        connection().bindSession(statement, params);
+    }
     // Safe from any thread; a connection still being made has nothing to stop.
     void interrupt() override {
         if (Engine* made = made_.load(std::memory_order_acquire))

@@ -67,8 +67,12 @@ public:
 
     // A statement the connection runs whenever it is made anew (after a broken link), once its
     // settings are made: on a server, the one that binds it to the signed-in user's session
-    // (ServerSessions). The file's engine has no sessions and ignores it.
-    virtual void bindSession(const QString& statement) { (void)statement; }
+    // (ServerSessions). Its values travel as parameters, never in the statement's text, which other
+    // connections of the same role may read. The file's engine has no sessions and ignores it.
+    virtual void bindSession(const QString& statement, const Params& params) {
+        (void)statement;
+        (void)params;
+    }
 
     // Told with true when a statement starts to wait for another client, and with false when the
     // wait is over (the statement went on or failed), so that the wait can be shown.

@@ -191,7 +191,7 @@ void PostgresEngine::configureSession() {
         settings += QStringLiteral(" SET statement_timeout = %1;").arg(serverStatementTimeoutMs(answerTimeoutMs_));
     runScript(settings.toUtf8());
     if (!sessionBinding_.isEmpty())
-        runScript(sessionBinding_);
+        run(sessionBinding_, sessionBindingParams_);
 }
 
 bool PostgresEngine::closedByServer() {

@@ -44,7 +44,10 @@ public:
     // transaction that wrote ends, this connection's own among them, and this connection's writes.
     ChangeMark changeMark() override;
     void interrupt() override;
-    void bindSession(const QString& statement) override { sessionBinding_ = statement.toUtf8(); }
+    void bindSession(const QString& statement, const Params& params) override {
+        sessionBinding_ = statement;
+        sessionBindingParams_ = params;
+    }
 
     // Told just before COMMIT is sent (with false) and just after it was sent, before its answer is
     // read (with true). The tests cut the connection there, to see both sides of a commit whose
@@ -108,6 +111,7 @@ private:
     // A statement went unanswered and was given up: the connection is made anew before the next.
     bool abandoned_ = false;
     // Run by configureSession after every reconnect (bindSession).
-    QByteArray sessionBinding_;
+    QString sessionBinding_;
+    Params sessionBindingParams_;
     CommitObserver commitObserver_;
 };

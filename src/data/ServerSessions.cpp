@@ -80,13 +80,8 @@ QString signInSql() {
     return QStringLiteral("SELECT sign_in(:p1, :p2)");
 }
 
-QString resumeSql(const QString& token) {
-    // The token is the server's own hexadecimal text; anything else binds nothing.
-    QString safe;
-    for (const QChar c : token)
-        if (c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
-            safe += c;
-    return QStringLiteral("SELECT resume_session('%1')").arg(safe);
+QString resumeSql() {
+    return QStringLiteral("SELECT resume_session(:p1)");
 }
 
 } // namespace ServerSessions

@@ -23,8 +23,10 @@ QString makeScript();
 // when the sign-in fails.
 QString signInSql();
 
-// The statement that binds a new connection to the session of `token` (a reconnect).
-QString resumeSql(const QString& token);
+// The statement that binds a new connection to the session of the token :p1 (a reconnect). The
+// token is a parameter: the text of a connection's last statement is shown to every connection of
+// the same role (pg_stat_activity), and the program's connections all share one.
+QString resumeSql();
 
 // The functions the program's own role may call.
 inline const QStringList clientFunctions{QStringLiteral("sign_in(bigint, text)"),

@@ -96,6 +96,17 @@ struct AssessmentStep {
     QStringList columns; // the columns the step may change, its flag among them
 };
 
+// The columns a project not yet assessed keeps empty, as "NEW.col, NEW.col, …": every set's
+// marks and assessor.
+QString unassessedColumns() {
+    QStringList columns = Criteria::tutorColumns();
+    for (int set = 1; set <= 3; ++set)
+        columns << QStringLiteral("id_e%1").arg(set) << Criteria::expertColumns(set);
+    for (QString& column : columns)
+        column.prepend(QLatin1String("NEW."));
+    return columns.join(QStringLiteral(", "));
+}
+
 QString projectsGuard() {
     const QString divergent = DivergenceRule::sqlCondition(sinceVersion);
     const QList<AssessmentStep> steps{
@@ -116,23 +127,24 @@ QString projectsGuard() {
                         "при расхождении экспертов"),
          Criteria::thirdExpertColumns()},
     };
-    QString body =
-        guardStart(QStringLiteral("guard_proekt")) + QStringLiteral("    IF TG_OP = 'DELETE' THEN\n        ") +
-        refuse(QStringLiteral("Проект удаляет только администратор базы данных")) +
-        QStringLiteral("\n    END IF;\n"
-                       "    IF TG_OP = 'INSERT' THEN\n"
-                       "        IF r.pr_t <> 1 OR NEW.id_t IS DISTINCT FROM me THEN\n            ") +
-        refuse(QStringLiteral("Проект регистрирует тьютор, и только от своего имени")) +
-        QStringLiteral("\n        END IF;\n"
-                       "        IF NEW.oc_t <> 0 OR NEW.oc_e1 <> 0 OR NEW.oc_e2 <> 0 OR NEW.oc_e3 <> 0\n"
-                       "           OR num_nonnulls(NEW.id_e1, NEW.id_e2, NEW.id_e3) > 0 THEN\n            ") +
-        refuse(QStringLiteral("Проект регистрируется без оценок")) +
-        QStringLiteral("\n        END IF;\n"
-                       "        RETURN NEW;\n"
-                       "    END IF;\n"
-                       "    changed := ARRAY(SELECT n.key FROM jsonb_each(to_jsonb(NEW)) n\n"
-                       "        JOIN jsonb_each(to_jsonb(OLD)) o USING (key) WHERE n.value IS DISTINCT FROM "
-                       "o.value);\n");
+    QString body = guardStart(QStringLiteral("guard_proekt")) +
+                   QStringLiteral("    IF TG_OP = 'DELETE' THEN\n        ") +
+                   refuse(QStringLiteral("Проект удаляет только администратор базы данных")) +
+                   QStringLiteral("\n    END IF;\n"
+                                  "    IF TG_OP = 'INSERT' THEN\n"
+                                  "        IF r.pr_t <> 1 OR NEW.id_t IS DISTINCT FROM me THEN\n            ") +
+                   refuse(QStringLiteral("Проект регистрирует тьютор, и только от своего имени")) +
+                   QStringLiteral("\n        END IF;\n"
+                                  "        IF NEW.oc_t <> 0 OR NEW.oc_e1 <> 0 OR NEW.oc_e2 <> 0 OR NEW.oc_e3 <> 0\n"
+                                  "           OR num_nonnulls(%1) > 0 THEN\n            ")
+                       .arg(unassessedColumns()) +
+                   refuse(QStringLiteral("Проект регистрируется без оценок")) +
+                   QStringLiteral("\n        END IF;\n"
+                                  "        RETURN NEW;\n"
+                                  "    END IF;\n"
+                                  "    changed := ARRAY(SELECT n.key FROM jsonb_each(to_jsonb(NEW)) n\n"
+                                  "        JOIN jsonb_each(to_jsonb(OLD)) o USING (key) WHERE n.value IS DISTINCT FROM "
+                                  "o.value);\n");
     QString keyword = QStringLiteral("IF");
     for (const AssessmentStep& step : steps) {
         body += QStringLiteral("    %1 OLD.%2 = 0 AND NEW.%2 = 1 THEN\n"

@@ -55,7 +55,7 @@ SignIn signIn(Engine& engine, qint64 id, const QString& typed) {
         const ResultTable result = engine.select(ServerSessions::signInSql(), {{"p1", id}, {"p2", typed}});
         matches = result.rowCount == 1 && !result.columns[0].isNull(0);
         if (matches)
-            engine.bindSession(ServerSessions::resumeSql(result.columns[0].text(0)));
+            engine.bindSession(ServerSessions::resumeSql(), {{"p1", result.columns[0].text(0)}});
     } else if (version >= ServerOwnerFunctions::sinceVersion) {
         // The owner's function compares the typed password with the hash, which the program's own
         // role may not read.

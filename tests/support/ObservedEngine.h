@@ -55,7 +55,7 @@ public:
     void setBusyTimeout(int milliseconds) override { real_->setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return real_->busyTimeout(); }
     ChangeMark changeMark() override { return real_->changeMark(); }
-    void bindSession(const QString& statement) override { real_->bindSession(statement); }
+    void bindSession(const QString& statement, const Params& params) override { real_->bindSession(statement, params); }
     void interrupt() override;
 
 private:

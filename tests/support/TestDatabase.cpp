@@ -64,8 +64,8 @@ void actAs(Engine& program, qint64 user) {
     const QString token = owner->select("SELECT encode(gen_random_bytes(32), 'hex')", {}).columns[0].text(0);
     owner->execute("INSERT INTO session_token VALUES (encode(digest(CAST(:p1 AS text), 'sha256'), 'hex'), :p2, now())",
                    {{"p1", token}, {"p2", user}});
-    program.select(ServerSessions::resumeSql(token), {});
-    program.bindSession(ServerSessions::resumeSql(token));
+    program.select(ServerSessions::resumeSql(), {{"p1", token}});
+    program.bindSession(ServerSessions::resumeSql(), {{"p1", token}});
 }
 
 void TestDatabase::withoutReferenceChecks(const std::function<void()>& arrange) {
