@@ -11,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace Students {
 
 namespace {
 
 constexpr int retryPauseMs = 25;
+// The pause between two attempts to store a class list while the file is busy.
+constexpr int attemptPauseMs = 200;
 
 Params insertParams(const QString& fio, qint32 year) {
     return {{QStringLiteral("p1"), fio}, {QStringLiteral("p2"), year}};
@@ -57,17 +60,22 @@ private:
 
 // Waits before the class list is stored again after its commit found the file busy (another
 // program reading it): nothing is held meanwhile, the transaction having been rolled back, and the
-// user is told. Gives up, as a single write would, once the file has stayed busy for the timeout;
-// throws the Busy error then, or InputRefused when the user stopped the wait.
+// user is told every few milliseconds. The list is stored again after a pause long enough that
+// redoing it costs little beside the wait. Gives up, as a single write would, once the file has
+// stayed busy for the timeout; throws the Busy error then, or InputRefused when the user stopped
+// the wait.
 void awaitFreeFile(QElapsedTimer& waited, int timeoutMs, const DbError& busy, const WaitForCommit& waiting) {
     if (!waited.isValid())
         waited.start();
     if (waited.elapsed() >= timeoutMs)
         throw busy;
-    if (waiting && !waiting(waited.elapsed(), timeoutMs))
-        throw DbError(DbError::Kind::InputRefused,
-                      QStringLiteral("Добавление отменено, пока база данных была занята другой программой."));
-    QThread::msleep(retryPauseMs);
+    const qint64 nextAttempt = std::min<qint64>(waited.elapsed() + attemptPauseMs, timeoutMs);
+    do {
+        if (waiting && !waiting(waited.elapsed(), timeoutMs))
+            throw DbError(DbError::Kind::InputRefused,
+                          QStringLiteral("Добавление отменено, пока база данных была занята другой программой."));
+        QThread::msleep(retryPauseMs);
+    } while (waited.elapsed() < nextAttempt);
 }
 
 } // namespace
@@ -131,49 +139,46 @@ Outcome addAll(TDataModule3& dataModule, qint64 user, const QList<NewStudent>& s
                         "Добавьте их ещё раз."),
          QStringLiteral("Связь с сервером прервалась при сохранении, и узнать, добавлены ли ученики из файла, не "
                         "удалось. Добавьте их ещё раз, когда связь восстановится: дважды они не будут записаны.")});
-    // One attempt: the whole list in one transaction. On the file a commit that finds the file busy
-    // is not waited for inside the transaction: the attempt is rolled back (nothing held) and made
-    // again once the wait has been shown; the Busy error comes back then.
-    const auto attempt = [&]() -> std::pair<Outcome, std::optional<DbError>> {
-        // (Declared first: put back after the transaction has ended either way.)
+    // One attempt: the whole list in one transaction, as every write of a service is made. On the
+    // file a commit that finds the file busy is not waited for inside the transaction: the attempt
+    // is rolled back (nothing held) and made again once the wait has been shown.
+    bool written = false;
+    const auto attempt = [&] {
+        // Put back once the attempt's transaction has ended, either way.
         std::optional<FileImportSettings> settings;
-        // The transaction waits for another writer as any write does.
-        Transaction transaction(engine);
-        Outcome outcome;
-        outcome.refusal = ActingUser::refusal(engine, user, ActingUser::Duty::ImportStudents);
-        if (!outcome.done())
-            return {outcome, std::nullopt};
-        if (std::optional<Outcome> before = once.storedBefore())
-            return {*before, std::nullopt};
-        settings.emplace(engine);
-        QList<Journal::Change> added;
-        added.reserve(students.size());
-        for (const NewStudent& student : students) {
-            outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
-            added.append({QStringLiteral("fio"), {}, student.fio});
-        }
-        Journal::append(
-            engine,
-            {Journal::userOf(engine, user), QStringLiteral("student.import"), QStringLiteral("uch"), {}, added});
-        once.keep(outcome);
-        try {
-            once.commit([&] { transaction.commit(); });
-        } catch (const DbError& error) {
-            if (error.kind() != DbError::Kind::Busy || !settings->file())
-                throw;
-            return {outcome, error};
-        }
-        return {outcome, std::nullopt};
-    };
-    return once.run([&] {
-        QElapsedTimer waited;
-        for (;;) {
-            auto [outcome, busy] = attempt();
-            if (!busy)
+        return ActingUser::perform(
+            engine, user, ActingUser::Duty::ImportStudents,
+            [&] {
+                settings.emplace(engine); // in the transaction: its start waits for a writer as any does
+                Outcome outcome;
+                QList<Journal::Change> added;
+                added.reserve(students.size());
+                for (const NewStudent& student : students) {
+                    outcome.rows += dataModule.ADOQuery18->exec(insertParams(student.fio, student.year));
+                    added.append({QStringLiteral("fio"), {}, student.fio});
+                }
+                Journal::append(engine, {Journal::userOf(engine, user),
+                                         QStringLiteral("student.import"),
+                                         QStringLiteral("uch"),
+                                         {},
+                                         added});
+                written = settings->file();
                 return outcome;
-            awaitFreeFile(waited, engine.busyTimeout(), *busy, waiting);
+            },
+            &once);
+    };
+    QElapsedTimer waited;
+    for (;;) {
+        try {
+            written = false;
+            return attempt();
+        } catch (const DbError& error) {
+            // Busy once the list is written is the file's commit finding other clients reading.
+            if (error.kind() != DbError::Kind::Busy || !written)
+                throw;
+            awaitFreeFile(waited, engine.busyTimeout(), error, waiting);
         }
-    });
+    }
 }
 
 } // namespace Students
