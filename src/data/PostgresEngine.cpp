@@ -58,7 +58,6 @@ DbError::Kind kindOf(const QByteArray& state) {
         return DbError::Kind::TooLong;
     if (state == "42501")
         return DbError::Kind::NotAllowed; // a right the role lacks, or a write rule of the server
-
     return DbError::Kind::General;
 }
 
