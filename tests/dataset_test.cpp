@@ -101,7 +101,7 @@ private Q_SLOTS:
         TestDatabase db;
         TDataModule3 module(openProgramDatabase());
         QCOMPARE(module.ADOQuery8->columnNames(),
-                 QStringList({"proekt.nam", "dat", "uch.fio", "spr.fio", "napr.nam", "disc.nam", "god"}));
+                 QStringList({"id", "proekt.nam", "dat", "uch.fio", "spr.fio", "napr.nam", "disc.nam", "god"}));
         QCOMPARE(module.ADOQuery11->columnNames().mid(0, 5),
                  QStringList({"id_e1", "oc_e1", "oc_e2", "id", "proekt.nam"}));
         QVERIFY(!module.ADOQuery14->isOpen()); // read when the report is first opened

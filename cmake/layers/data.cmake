@@ -36,6 +36,8 @@ set(data_sources
     DatasetIndex.h
     DatasetSnapshot.cpp
     DatasetSnapshot.h
+    DatasetWindow.cpp
+    DatasetWindow.h
     DbError.cpp
     DbError.h
     DemoData.cpp
@@ -85,6 +87,8 @@ set(data_sources
     ServerChangeCounter.h
     ServerOwnerFunctions.cpp
     ServerOwnerFunctions.h
+    ServerSearchIndexes.cpp
+    ServerSearchIndexes.h
     ServerSessions.cpp
     ServerSessions.h
     ServerWriteRules.cpp

@@ -1,7 +1,5 @@
 #include "BackgroundOpen.h"
 
-#include "Dataset.h"
-
 #include <exception>
 
 BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& datasets, Engine& datasetsEngine,
@@ -9,7 +7,7 @@ BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& da
     : QObject(parent), datasets_(datasets), datasetsEngine_(datasetsEngine) {
     // The worker gets copies of what it needs: it never touches a dataset.
     for (const Dataset* dataset : datasets)
-        selects_.push_back({dataset->sql(), dataset->params()});
+        readers_.push_back(dataset->reader());
     connect(&worker_, &Worker::finished, this, &BackgroundOpen::finish);
     worker_.start([this, openConnection = std::move(openConnection)](WorkProgress& progress) {
         return read(openConnection, progress);
@@ -19,15 +17,15 @@ BackgroundOpen::BackgroundOpen(Connect openConnection, const QList<Dataset*>& da
 // The worker stops a read still under way and is waited for (it is the last member).
 BackgroundOpen::~BackgroundOpen() = default;
 
-std::vector<ResultTable> BackgroundOpen::read(const Connect& openConnection, WorkProgress& progress) {
-    std::vector<ResultTable> results;
+BackgroundOpen::Reads BackgroundOpen::read(const Connect& openConnection, WorkProgress& progress) {
+    Reads results;
     workerEngine_ = openConnection();
     progress.setInterrupt([engine = workerEngine_.get()] { engine->interrupt(); });
     if (progress.cancelled())
         return results;
     beforeReading_ = workerEngine_->changeMark();
-    for (const Select& select : selects_) {
-        results.push_back(workerEngine_->select(select.sql, select.params));
+    for (const auto& reader : readers_) {
+        results.push_back(reader(*workerEngine_));
         if (progress.cancelled())
             return results;
     }
@@ -38,7 +36,7 @@ void BackgroundOpen::finish() {
     if (done_)
         return;
     try {
-        std::vector<ResultTable>& results = worker_.result();
+        Reads& results = worker_.result();
         // The rows are the database as the datasets' engine sees it now, if nobody changed it since
         // the worker began to read: its own connection tells (the worker is done with it).
         ChangeMark mark;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dataset.h"
 #include "DbError.h"
 #include "Engine.h"
 #include "ResultTable.h"
@@ -11,8 +12,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class Dataset;
 
 // Opens datasets with rows read on a connection of its own in a worker thread, so that the window
 // thread goes on meanwhile (the sign-in takes input while the projects are read). The rows go to
@@ -44,15 +43,12 @@ Q_SIGNALS:
     void done();
 
 private:
-    std::vector<ResultTable> read(const Connect& openConnection, WorkProgress& progress);
+    using Reads = std::vector<Dataset::Read>;
+    Reads read(const Connect& openConnection, WorkProgress& progress);
     void finish();
 
-    struct Select {
-        QString sql;
-        Params params;
-    };
     QList<Dataset*> datasets_;
-    std::vector<Select> selects_;
+    std::vector<std::function<Dataset::Read(Engine&)>> readers_;
     Engine& datasetsEngine_;
     // Made and used by the worker; used here once it has finished, and given up then.
     std::unique_ptr<Engine> workerEngine_;
@@ -60,5 +56,5 @@ private:
     std::optional<DbError> error_;
     bool done_ = false;
     // Last: it stops and waits for the work before the members the work writes go.
-    ResultWorker<std::vector<ResultTable>> worker_{QStringLiteral("BackgroundOpen")};
+    ResultWorker<Reads> worker_{QStringLiteral("BackgroundOpen")};
 };

@@ -8,6 +8,7 @@
 #include "PostgresDialect.h"
 #include "ServerChangeCounter.h"
 #include "ServerOwnerFunctions.h"
+#include "ServerSearchIndexes.h"
 #include "ServerSessions.h"
 #include "ServerWriteRules.h"
 #include "StoredRules.h"
@@ -107,6 +108,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
         sql += Journal::protectionScript(dialect);
     if (to == ServerSessions::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
         sql += ServerSessions::makeScript() + ServerWriteRules::makeScript();
+    if (to == ServerSearchIndexes::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
+        sql += ServerSearchIndexes::makeScript();
     return sql;
 }
 

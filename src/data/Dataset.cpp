@@ -20,15 +20,82 @@ template <typename Change> void Dataset::resetRows(Change change) {
     change();
 }
 
+void Dataset::setWindow(DatasetWindow::Shape shape, int fromRows) {
+    Q_ASSERT(!isOpen());
+    sql_ = shape.wholeSql();
+    window_ = std::make_unique<DatasetWindow>(engine_, std::move(shape));
+    windowFrom_ = fromRows;
+}
+
+DatasetWindow::Order Dataset::windowOrder(const QString& sort, const DatasetFilter& filter, bool filtered) const {
+    return {sort, filtered ? filter : DatasetFilter()};
+}
+
+std::function<Dataset::Read(Engine&)> Dataset::reader() const {
+    std::optional<DatasetWindow::Shape> shape;
+    if (window_)
+        shape = window_->shape();
+    return [sql = sql_, params = params_, shape, from = windowFrom_,
+            order = windowOrder(index_.sort(), index_.filter(), index_.isFiltered())](Engine& engine) {
+        // The select's size decides, not the filter's: the list stays of one kind while the user types.
+        if (shape && DatasetWindow::countRows(engine, *shape, params) >= from)
+            return Read{{}, DatasetWindow::readKeys(engine, *shape, params, order)};
+        return Read{engine.select(sql, params), std::nullopt};
+    };
+}
+
 void Dataset::open() {
     // The select runs first: when it fails, nothing of the dataset has changed. Where the database
     // stands is taken before it, so that a change made while it runs shows as a change later.
     const ChangeMark mark = engine_.changeMark();
-    install(engine_.select(sql_, params_), mark);
+    openWith(reader()(engine_), mark);
 }
 
 void Dataset::openWith(ResultTable table, const ChangeMark& mark) {
-    install(std::move(table), mark);
+    openWith(Read{std::move(table), std::nullopt}, mark);
+}
+
+void Dataset::openWith(Read read, const ChangeMark& mark) {
+    if (!read.keys) {
+        if (windowed_) {
+            windowed_ = false;
+            window_->clear();
+        }
+        install(std::move(read.table), mark);
+        return;
+    }
+    resetRows([&] {
+        snapshot_.clear();
+        edits_.clear();
+        index_.forgetTexts();
+        index_.rebuild();
+        window_->install(std::move(*read.keys), params_);
+        windowed_ = true;
+        windowMark_ = mark;
+        windowParamsChanged_ = false;
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
+}
+
+void Dataset::rereadWindow(const QString& sort, const DatasetFilter& filter, bool filtered, bool keepCurrent) {
+    const qint64 keep = keepCurrent && current_ >= 0 ? window_->keyAt(current_) : -1;
+    const ChangeMark mark = engine_.changeMark();
+    DatasetWindow::Keys keys =
+        DatasetWindow::readKeys(engine_, window_->shape(), params_, windowOrder(sort, filter, filtered));
+    resetRows([&] {
+        index_.setSort(sort);
+        index_.setFilter(filter);
+        index_.setFiltered(filtered);
+        window_->install(std::move(keys), params_);
+        windowMark_ = mark;
+        windowParamsChanged_ = false;
+        current_ = keep >= 0 ? window_->rowOfKey(keep) : -1;
+        if (current_ < 0 && recordCount() > 0)
+            current_ = 0;
+        eof_ = recordCount() == 0;
+    });
+    Q_EMIT currentRowChanged(current_);
 }
 
 void Dataset::install(ResultTable table, const ChangeMark& mark) {
@@ -48,6 +115,9 @@ void Dataset::close() {
         snapshot_.clear();
         edits_.clear();
         index_.clear();
+        if (windowed_)
+            window_->clear();
+        windowed_ = false;
         current_ = -1;
         eof_ = true;
     });
@@ -69,6 +139,8 @@ void Dataset::requery() {
 
 bool Dataset::isUnchangedSinceRead() {
     // The engine is asked where it stands only when the answer depends on it.
+    if (windowed_)
+        return !windowParamsChanged_ && windowMark_.isValid() && engine_.changeMark() == windowMark_;
     return snapshot_.canTellChanges() && snapshot_.isUnchangedAt(engine_.changeMark());
 }
 
@@ -84,7 +156,7 @@ bool Dataset::requeryIfChanged() {
 }
 
 bool Dataset::addInsertedRow(const QVariant& key) {
-    if (rowSql_.isEmpty() || edits_.hasPending() || !snapshot_.canTellChanges())
+    if (windowed_ || rowSql_.isEmpty() || edits_.hasPending() || !snapshot_.canTellChanges())
         return false;
     const ChangeMark now = engine_.changeMark();
     if (!snapshot_.isOneOwnWriteAt(now))
@@ -106,18 +178,27 @@ bool Dataset::addInsertedRow(const QVariant& key) {
 }
 
 int Dataset::columnIndex(const QString& field) const {
-    return snapshot_.columnIndex(field);
+    return windowed_ ? window_->columnIndex(field) : snapshot_.columnIndex(field);
+}
+
+int Dataset::checkedColumn(const QString& field) const {
+    if (!windowed_)
+        return snapshot_.checkedColumn(field);
+    const int column = window_->columnIndex(field);
+    if (column < 0)
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(name_, field));
+    return column;
 }
 
 void Dataset::moveToFirst() {
-    current_ = index_.isEmpty() ? -1 : 0;
-    eof_ = index_.isEmpty();
+    current_ = recordCount() == 0 ? -1 : 0;
+    eof_ = recordCount() == 0;
 }
 
 void Dataset::setCurrentRow(int row) {
     if (row < -1 || row >= recordCount())
         return;
-    eof_ = index_.isEmpty();
+    eof_ = recordCount() == 0;
     if (row == current_)
         return;
     if (edits_.hasPending() && (row < 0 || index_.fetchedRow(row) != edits_.pendingRow()))
@@ -127,8 +208,8 @@ void Dataset::setCurrentRow(int row) {
 }
 
 void Dataset::first() {
-    setCurrentRow(index_.isEmpty() ? -1 : 0);
-    eof_ = index_.isEmpty();
+    setCurrentRow(recordCount() == 0 ? -1 : 0);
+    eof_ = recordCount() == 0;
 }
 
 void Dataset::next() {
@@ -139,7 +220,21 @@ void Dataset::next() {
 }
 
 int Dataset::findRow(const QString& field, const QVariant& value) const {
-    return index_.findRow(field, value);
+    if (!windowed_)
+        return index_.findRow(field, value);
+    const int column = checkedColumn(field);
+    if (value.isNull())
+        return -1;
+    for (const DatasetWindow::Column& c : window_->shape().columns)
+        if (c.field == field && c.expression == window_->shape().key)
+            return window_->rowOfKey(value.toLongLong());
+    // Another field of a long list: its rows are read page by page until one holds the value.
+    for (int row = 0; row < recordCount(); ++row) {
+        const QVariant cell = window_->value(row, column);
+        if (!cell.isNull() && cell.toString() == value.toString())
+            return row;
+    }
+    return -1;
 }
 
 bool Dataset::locate(const QString& field, const QVariant& value) {
@@ -151,9 +246,11 @@ bool Dataset::locate(const QString& field, const QVariant& value) {
 }
 
 QVariant Dataset::value(const QString& field) const {
-    const int column = snapshot_.checkedColumn(field);
+    const int column = checkedColumn(field);
     if (current_ < 0)
         return {};
+    if (windowed_)
+        return window_->value(current_, column);
     return edits_.value(index_.fetchedRow(current_), column);
 }
 
@@ -168,20 +265,30 @@ bool Dataset::boolean(const QString& field) const {
 }
 
 QVariant Dataset::valueAt(int row, int column) const {
+    if (windowed_)
+        return window_->value(row, column);
     return edits_.value(index_.fetchedRow(row), column);
 }
 
 VisibleRows Dataset::visibleRows() const {
-    if (!snapshot_.isOpen() || !edits_.isEmpty())
+    if (!snapshot_.isOpen() || !edits_.isEmpty() || windowed_)
         return {};
     return {snapshot_.shared(), index_.fetchedRows()};
 }
 
 QString Dataset::textAt(int row, int column) const {
+    if (windowed_)
+        return window_->text(row, column);
     return edits_.text(index_.fetchedRow(row), column);
 }
 
 void Dataset::setSort(const QString& field) {
+    if (windowed_) {
+        if (!field.isEmpty())
+            checkedColumn(field);
+        rereadWindow(field, index_.filter(), index_.isFiltered(), true);
+        return;
+    }
     if (!field.isEmpty())
         snapshot_.checkedColumn(field);
     const int keep = current_ >= 0 ? index_.fetchedRow(current_) : -1;
@@ -197,6 +304,16 @@ void Dataset::setSort(const QString& field) {
 }
 
 void Dataset::setFilter(const DatasetFilter& filter) {
+    if (windowed_) {
+        for (const DatasetFilter::Clause& clause : filter.clauses())
+            for (const QString& field : clause.fields())
+                checkedColumn(field);
+        if (!index_.isFiltered())
+            index_.setFilter(filter);
+        else
+            rereadWindow(index_.sort(), filter, true, false);
+        return;
+    }
     index_.checkFields(filter);
     if (!index_.isFiltered()) {
         index_.setFilter(filter);
@@ -214,6 +331,10 @@ void Dataset::setFilter(const DatasetFilter& filter) {
 void Dataset::setFiltered(bool on) {
     if (on == index_.isFiltered())
         return;
+    if (windowed_) {
+        rereadWindow(index_.sort(), index_.filter(), on, false);
+        return;
+    }
     post();
     resetRows([&] {
         index_.setFiltered(on);
@@ -228,8 +349,8 @@ void Dataset::setUpdateTable(const QString& table, const QString& keyField, Cons
 }
 
 void Dataset::setFieldValue(const QString& field, const QVariant& value) {
-    const int column = snapshot_.checkedColumn(field);
-    if (current_ < 0 || !edits_.isEditable())
+    const int column = checkedColumn(field);
+    if (current_ < 0 || windowed_ || !edits_.isEditable())
         return;
     const int fetched = index_.fetchedRow(current_);
     if (edits_.hasPending() && edits_.pendingRow() != fetched)

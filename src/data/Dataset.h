@@ -5,6 +5,7 @@
 #include "DatasetFilter.h"
 #include "DatasetIndex.h"
 #include "DatasetSnapshot.h"
+#include "DatasetWindow.h"
 #include "Engine.h"
 #include "ResultTable.h"
 #include "VisibleRows.h"
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // A select with its snapshot: every row is fetched at open, then filtered and sorted in
@@ -26,6 +29,10 @@
 // then, and whether it has changed since), the index (filter, sort) and the edit buffer (the pending
 // edit and the written ones). The dataset runs the select, keeps the current row and tells the
 // listeners.
+//
+// A long list (setWindow) is read whole only while it is short: from a number of rows on, the engine
+// sorts, filters and counts it, and its rows are read as they are shown (DatasetWindow). Which of the
+// two it is, is the dataset's own affair: its rows, their order and its current row are the same.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -41,16 +48,35 @@ public:
     void setParam(const QString& name, const QVariant& value) {
         params_.insert(name, value);
         snapshot_.noteParamsChanged();
+        windowParamsChanged_ = true;
     }
+
+    // Makes this a long list of the select `shape` stands for (its whole select becomes this
+    // dataset's): read in windows from `fromRows` rows on, whole below. Not for a dataset with edits.
+    static constexpr int windowFromRows = 10000;
+    void setWindow(DatasetWindow::Shape shape, int fromRows = windowFromRows);
+    bool isWindowed() const { return windowed_; }
+    const DatasetWindow::Shape* windowShape() const { return window_ ? &window_->shape() : nullptr; }
+    // A window's page that could not be read shows empty cells: whether that happened since the read.
+    bool windowReadFailed() const { return windowed_ && window_->failed(); }
+
+    // What open() reads: rows, or a long list's keys, read by a function that any connection may run
+    // (a worker's), with the select, parameters, sort and filter as they are now.
+    struct Read {
+        ResultTable table;
+        std::optional<DatasetWindow::Keys> keys;
+    };
+    std::function<Read(Engine&)> reader() const;
 
     void open();
     // Opens with rows read elsewhere (the same select on another connection): as open() does,
     // with `mark` where this dataset's engine stood before the rows were read.
     void openWith(ResultTable table, const ChangeMark& mark);
+    void openWith(Read read, const ChangeMark& mark);
     // Posts the pending edit, then drops the rows, and with them how they were viewed: a reopened
     // dataset shows the select's own rows in its own order, with no sort and no filter.
     void close();
-    bool isOpen() const { return snapshot_.isOpen(); }
+    bool isOpen() const { return snapshot_.isOpen() || windowed_; }
     // Posts the pending edit, runs the select again with the same parameters, keeps the sort
     // and the filter, makes the first visible row current. On failure nothing changes.
     void requery();
@@ -69,17 +95,17 @@ public:
     // equal), then makes the first visible row current, as a requery would. Returns false, having
     // changed nothing, when it cannot tell: then the caller reads the whole select again.
     bool addInsertedRow(const QVariant& key);
-    int columnCount() const { return static_cast<int>(snapshot_.table().names.size()); }
-    const QStringList& columnNames() const { return snapshot_.table().names; }
+    int columnCount() const { return static_cast<int>(columnNames().size()); }
+    const QStringList& columnNames() const { return windowed_ ? window_->names() : snapshot_.table().names; }
     int columnIndex(const QString& field) const; // -1 when unknown
 
     // Visible rows.
-    int recordCount() const { return index_.count(); }
+    int recordCount() const { return windowed_ ? window_->count() : index_.count(); }
     int currentRow() const { return current_; } // -1 when there is no row
     void setCurrentRow(int row);
     void first();
     void next();
-    bool eof() const { return eof_ || index_.isEmpty(); }
+    bool eof() const { return eof_ || recordCount() == 0; }
     bool locate(const QString& field, const QVariant& value);
     int findRow(const QString& field, const QVariant& value) const; // visible index or -1
 
@@ -141,6 +167,11 @@ private:
     void moveToFirst();
     // Tells the views that the row `fetched` shows other values (when it is shown).
     void tellRowValues(int fetched);
+    int checkedColumn(const QString& field) const;
+    DatasetWindow::Order windowOrder(const QString& sort, const DatasetFilter& filter, bool filtered) const;
+    // Reads a long list's keys anew in the order and filter given, which then become the dataset's;
+    // the row with the key of the current one stays current when `keepCurrent` and it is still shown.
+    void rereadWindow(const QString& sort, const DatasetFilter& filter, bool filtered, bool keepCurrent);
 
     Engine& engine_;
     QString name_;
@@ -152,4 +183,9 @@ private:
     DatasetIndex index_;
     int current_ = -1;
     bool eof_ = true;
+    std::unique_ptr<DatasetWindow> window_; // a long list's; null for any other
+    int windowFrom_ = windowFromRows;
+    bool windowed_ = false; // read in windows now
+    ChangeMark windowMark_; // where the database stood before the keys were read
+    bool windowParamsChanged_ = false;
 };

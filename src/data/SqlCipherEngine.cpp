@@ -1,6 +1,7 @@
 #include "SqlCipherEngine.h"
 
 #include "CachedRussianOrder.h"
+#include "DatasetFilter.h"
 #include "DbError.h"
 #include "Journal.h"
 #include "StoredRules.h"
@@ -69,6 +70,18 @@ int compareRussian(void* order, int lengthA, const void* a, int lengthB, const v
                                                                 QByteArrayView(static_cast<const char*>(b), lengthB));
 }
 
+// ocenki_fold(text): the text as a list's search compares it (letter case folded, Ё as Е), so that
+// the engine filters a long list as the program filters a short one in memory.
+void foldText(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray folded = DatasetFilter::folded(QString::fromUtf8(bytes, sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 class StatementReset {
 public:
     explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
@@ -102,6 +115,8 @@ std::unique_ptr<SqlCipherEngine> SqlCipherEngine::open(const QString& path, cons
     sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     sqlite3_busy_handler(db, &SqlCipherEngine::onBusy, engine.get());
     sqlite3_create_collation(db, "RU", SQLITE_UTF8, &engine->russianOrder_, compareRussian);
+    sqlite3_create_function(db, "ocenki_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldText, nullptr,
+                            nullptr);
     // A wrong key only shows at the first read, as "file is not a database".
     engine->executeScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     engine->executeScript(QStringLiteral("PRAGMA foreign_keys=ON;"));

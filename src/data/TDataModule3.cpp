@@ -10,6 +10,22 @@
 
 namespace {
 
+// The columns every list of projects shows, by the names the grids know them by.
+QList<DatasetWindow::Column> projectListColumns() {
+    const auto text = [](const char* field, const char* expression) {
+        return DatasetWindow::Column{QString::fromUtf8(field), QString::fromUtf8(expression), true};
+    };
+    DatasetWindow::Column student = text("uch.fio", "uch.fio");
+    student.searchVia = QStringLiteral("proekt.id_uch IN (SELECT uch.id FROM uch WHERE %1)");
+    return {text("proekt.nam", "proekt.nam"),
+            text("dat", "proekt.dat"),
+            student,
+            text("spr.fio", "spr.fio"),
+            text("napr.nam", "napr.nam"),
+            text("disc.nam", "disc.nam"),
+            text("god", "god.god")};
+}
+
 // The join of a project with its student, tutor, direction, year and subject.
 const QString projectJoin =
     QStringLiteral("FROM disc INNER JOIN (god INNER JOIN (napr INNER JOIN (uch INNER JOIN (spr INNER JOIN proekt "
@@ -124,9 +140,6 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     const ConstraintMeanings textWrite{{C::Check, K::TooLong}, {C::ForeignKey, K::MissingReference}};
     const ConstraintMeanings marksWrite{{C::ForeignKey, K::MissingReference}};
     const ConstraintMeanings deletion{{C::ForeignKey, K::Referenced}};
-    const QString projectColumns = QStringLiteral(
-        "proekt.nam AS \"proekt.nam\", proekt.dat AS dat, uch.fio AS \"uch.fio\", spr.fio AS \"spr.fio\", "
-        "napr.nam AS \"napr.nam\", disc.nam AS \"disc.nam\", god.god AS god");
 
     // Every column but the password's hash: no list, and no window, ever holds one.
     ADOQuery1 = select("ADOQuery1", "select " + UsersTable::visibleColumns + " from spr order by fio COLLATE RU");
@@ -140,11 +153,22 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
                           "Insert into proekt (nam,id_uch,dat,id_t,id_god,id_pr,id_napr) VALUES "
                           "(:p1,:p2,:p3,:p4,:p5,:p6,:p7)",
                           textWrite);
-    ADOQuery8 = select("ADOQuery8", "SELECT " + projectColumns + "\n" + projectJoin + ";");
-    // A registration reads its new project alone into the overview.
-    ADOQuery8->setRowSelect("SELECT " + projectColumns + "\n" + projectJoin + "\nWHERE proekt.id=:key");
-    ADOQuery9 = select("ADOQuery9", "SELECT proekt.id AS id, " + projectColumns + "\n" + projectJoin +
-                                        "\nwhere (id_t=:p1) and (oc_t=0)");
+    // The lists of projects may be long: each is read in windows once it is (Dataset::setWindow), in
+    // the order of registration when unsorted.
+    const auto projectList = [&](const char* name, const QList<DatasetWindow::Column>& leading, const QString& where) {
+        Dataset* list = select(name, QString());
+        list->setWindow({projectJoin, where, QStringLiteral("proekt.id"), leading + projectListColumns()});
+        return list;
+    };
+    const DatasetWindow::Column idColumn{QStringLiteral("id"), QStringLiteral("proekt.id"), false};
+    ADOQuery8 = projectList("ADOQuery8", {idColumn}, QString());
+    // A registration reads its new project alone into the overview (while it is read whole).
+    {
+        DatasetWindow::Shape overview{projectJoin, QString(), QStringLiteral("proekt.id"),
+                                      QList<DatasetWindow::Column>{idColumn} + projectListColumns()};
+        ADOQuery8->setRowSelect(overview.rowSql());
+    }
+    ADOQuery9 = projectList("ADOQuery9", {idColumn}, QStringLiteral("proekt.id_t=:p1 AND proekt.oc_t=0"));
     // The conditions on the flags make each assessment a one-time write even when two
     // copies of the program press "Оценить" for the same project at once: the handler checks
     // the rows changed.
@@ -152,11 +176,13 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
                            "update proekt set oc_t=1, " + assignments(Criteria::tutor(), &Criterion::column) +
                                " where id=:pp and oc_t=0",
                            marksWrite);
-    ADOQuery11 = select(
-        "ADOQuery11", "SELECT proekt.id_e1 AS id_e1, proekt.oc_e1 AS oc_e1, proekt.oc_e2 AS oc_e2, proekt.id AS id, " +
-                          projectColumns + "\n" + projectJoin +
-                          "\nWHERE (((proekt.[oc_e1])=0) AND ((proekt.[oc_t])=1)) OR "
-                          "(((proekt.[oc_t])=1) AND ((proekt.[oc_e2])=0));");
+    ADOQuery11 =
+        projectList("ADOQuery11",
+                    {{QStringLiteral("id_e1"), QStringLiteral("proekt.id_e1"), false},
+                     {QStringLiteral("oc_e1"), QStringLiteral("proekt.oc_e1"), false},
+                     {QStringLiteral("oc_e2"), QStringLiteral("proekt.oc_e2"), false},
+                     idColumn},
+                    QStringLiteral("(proekt.oc_e1=0 AND proekt.oc_t=1) OR (proekt.oc_t=1 AND proekt.oc_e2=0)"));
     ADOQuery12 = statement("ADOQuery12",
                            "update proekt set oc_e1=1," + assignments(Criteria::expert(), &Criterion::column) +
                                ",id_e1=:p11 where id=:pp and oc_e1=0 and oc_t=1",
@@ -183,10 +209,9 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
         // oc_t=1 holds for every project with an expert's marks; said here, it lets the index of the
         // three flags pick the projects both experts have assessed.
         thirdExpertProjects =
-            select("thirdExpertProjects", "SELECT proekt.id AS id, " + projectColumns + "\n" + projectJoin +
-                                              "\nWHERE proekt.oc_t=1 AND proekt.oc_e1=1 AND proekt.oc_e2=1 AND "
-                                              "proekt.oc_e3=0 AND " +
-                                              mayAssess + " AND " + divergent);
+            projectList("thirdExpertProjects", {idColumn},
+                        "proekt.oc_t=1 AND proekt.oc_e1=1 AND proekt.oc_e2=1 AND proekt.oc_e3=0 AND " + mayAssess +
+                            " AND " + divergent);
         // Stored once, as the other assessments: the conditions are checked again by the update.
         QStringList marks;
         const QList<Criterion> criteria = Criteria::flatten(Criteria::expert());

@@ -1,0 +1,21 @@
+#include "ServerSearchIndexes.h"
+
+namespace ServerSearchIndexes {
+
+QString folded(const QString& expression) {
+    // lower() under the Russian collation lowers Cyrillic whatever the database's own locale is.
+    return "translate(lower((" + expression + ") COLLATE ru), 'ё', 'е')";
+}
+
+QString makeScript() {
+    QString script = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm;\n");
+    const auto index = [&](const char* name, const char* table, const char* column) {
+        script += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops);\n")
+                      .arg(QString::fromUtf8(name), QString::fromUtf8(table), folded(QString::fromUtf8(column)));
+    };
+    index("uch_fio_search", "uch", "fio");
+    index("proekt_nam_search", "proekt", "nam");
+    return script;
+}
+
+} // namespace ServerSearchIndexes

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What lets a server find a text inside the names and topics of a long list without reading every
+// row: trigram indexes (pg_trgm, an extension the database's owner may create) over the texts as
+// a search compares them. The program's search over a long list uses the same expression, so the
+// planner can use the index.
+namespace ServerSearchIndexes {
+
+// The schema version whose server step makes them.
+constexpr int sinceVersion = 6;
+
+// `expression` as a search compares it: letter case folded, Ё as Е.
+QString folded(const QString& expression);
+
+// The extension and the indexes over the students' names and the projects' topics.
+QString makeScript();
+
+} // namespace ServerSearchIndexes

@@ -1,0 +1,140 @@
+// Long lists read in windows: the engine's filter, sort and count give the rows a whole read shows,
+// row for row, on either engine.
+#include "GuiTestCase.h"
+#include "TestDatabase.h"
+#include "data/Dataset.h"
+#include "data/TDataModule3.h"
+#include "data/Transaction.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Every cell of every row the dataset shows, a row a line.
+QStringList rowsOf(const Dataset& dataset) {
+    QStringList rows;
+    for (int row = 0; row < dataset.recordCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < dataset.columnCount(); ++column)
+            cells << dataset.textAt(row, column);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// Names that the Russian order, letter case, Ё and the characters of a LIKE pattern make hard.
+const QStringList names = {"Семёнов Пётр", "Семенов Петр",  "семенов петр", "Ёлкин Илья",   "Елкин Илья",
+                           "Иванов Иван",  "Иванова Ирина", "иванов иван",  "Abel Anna",    "abel anna",
+                           "Яшин Ян",      "Ершов Ерёма",   "Д'Артаньян",   "О'Нил-Петров", "Шульц  Ян"};
+const QStringList topics = {
+    "Проект 50% готов", "Проект_1", "Проект!", "Ёж и ель", "еж и Ель", "Звёзды", "звезды", "Мир", "мир", "", "Робот",
+    "Экология села",    "1",        "10",      "2"};
+
+} // namespace
+
+class DatasetWindowTest : public GuiTestCase {
+    Q_OBJECT
+
+    // A few hundred projects (more than a page) over those names, the same name and topic often.
+    static void fill(TestDatabase& db) {
+        Transaction transaction(db.engine());
+        QList<qint64> students, tutors;
+        for (const QString& name : names) {
+            students << db.addStudent(name);
+            tutors << db.addUser(name, "1", true);
+        }
+        const qint64 year2 = db.addYear("2025/2026");
+        const qint64 subject2 = db.addSubject("Физика");
+        const qint64 direction2 = db.addDirection("Естественно-научное");
+        for (int k = 0; k < 260; ++k) {
+            const qint64 id = db.addProject(topics[(k * 7) % topics.size()], students[(k * 5) % students.size()],
+                                            tutors[(k * 3) % tutors.size()], k % 2 ? year2 : 1, k % 3 ? subject2 : 1,
+                                            k % 5 ? direction2 : 1);
+            if (k % 11 == 0) // a topic never given (a project of an earlier program)
+                db.engine().execute("UPDATE proekt SET nam=NULL WHERE id=:id", {{"id", id}});
+            if (k % 3 != 0) // assessed by the tutor, and some by a first expert: the experts' list
+                db.setTutorMarks(id, QList<int>(27, k % 3));
+            if (k % 4 == 1)
+                db.setExpertMarks(id, 1, tutors[(k + 1) % tutors.size()], QList<int>(10, 1));
+        }
+        transaction.commit();
+    }
+
+private Q_SLOTS:
+    void theWindowShowsWhatAWholeReadShows() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        for (Dataset* list : {module.ADOQuery8, module.ADOQuery11}) {
+            const DatasetWindow::Shape& shape = *list->windowShape();
+            Dataset whole(db.engine(), "whole", shape.wholeSql());
+            Dataset windowed(db.engine(), "windowed", QString());
+            windowed.setWindow(shape, 0);
+            whole.open();
+            windowed.open();
+            QVERIFY(windowed.isWindowed());
+            QVERIFY(whole.recordCount() > 100);
+            QCOMPARE(windowed.columnNames(), whole.columnNames());
+            const QStringList searches = {"", "семен", "Семён", "ЁЛК", "%", "_", "!", "ян", "1", "нет такого"};
+            for (const QString& sort : QStringList{""} + whole.columnNames())
+                for (const QString& search : searches) {
+                    const auto apply = [&](Dataset& dataset) {
+                        dataset.setSort(sort);
+                        dataset.setFilter(DatasetFilter().containsAny({"uch.fio", "proekt.nam"}, search));
+                        dataset.setFiltered(!search.isEmpty());
+                    };
+                    apply(whole);
+                    apply(windowed);
+                    const QByteArray where = QStringLiteral("%1 sorted by '%2', searched for '%3'")
+                                                 .arg(list->objectName(), sort, search)
+                                                 .toUtf8();
+                    QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
+                }
+            QVERIFY(!windowed.windowReadFailed());
+        }
+    }
+
+    void theCurrentRowAndTheRefreshBehaveAsForAWholeRead() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        Dataset& list = *module.ADOQuery8;
+        list.setWindow(*list.windowShape(), 0);
+        list.open();
+        QVERIFY(list.isWindowed());
+        const int count = list.recordCount();
+
+        // A sort keeps the current project current; a search starts at the first row found.
+        list.setCurrentRow(150);
+        const QVariant id = list.value("id");
+        const QString topic = list.text("proekt.nam");
+        list.setSort("uch.fio");
+        QCOMPARE(list.value("id"), id);
+        QCOMPARE(list.text("proekt.nam"), topic);
+        QCOMPARE(list.findRow("id", id), list.currentRow());
+        QCOMPARE(list.findRow("id", -5), -1);
+        QVERIFY_THROWS_EXCEPTION(DbError, list.setSort("no such field"));
+
+        // Nobody wrote: the list is kept. A project registered elsewhere shows at the refresh.
+        QVERIFY(!list.requeryIfChanged());
+        QCOMPARE(list.recordCount(), count);
+        const QVariant student = db.scalar("SELECT min(id) FROM uch");
+        const QVariant tutor = db.scalar("SELECT min(id) FROM spr WHERE pr_t=1");
+        const qint64 added = db.addProject("Новый проект", student.toLongLong(), tutor.toLongLong());
+        QVERIFY(list.requeryIfChanged());
+        QCOMPARE(list.recordCount(), count + 1);
+        QVERIFY(list.findRow("id", added) >= 0);
+        QCOMPARE(list.sort(), QStringLiteral("uch.fio"));
+
+        // A short list is read whole, whatever it was before.
+        list.close();
+        list.setWindow(*list.windowShape(), count + 100);
+        list.open();
+        QVERIFY(!list.isWindowed());
+        QCOMPARE(list.recordCount(), count + 1);
+    }
+};
+
+QTEST_MAIN(DatasetWindowTest)
+#include "dataset_window_test.moc"
