@@ -3,6 +3,7 @@
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
 #include "data/Dataset.h"
+#include "data/Statement.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 
@@ -127,12 +128,34 @@ private Q_SLOTS:
         QVERIFY(list.findRow("id", added) >= 0);
         QCOMPARE(list.sort(), QStringLiteral("uch.fio"));
 
+        // The program's own registration, the only change, in the list's own order: its key alone is
+        // added at the end; sorted, the list is read again.
+        list.setSort(QString());
+        actAs(module.engine(), tutor.toLongLong());
+        const auto registerOne = [&] {
+            module.ADOQuery7->exec({{"p1", "Свой проект"},
+                                    {"p2", student},
+                                    {"p3", "2026-09-01"},
+                                    {"p4", tutor},
+                                    {"p5", 1},
+                                    {"p6", 1},
+                                    {"p7", 1}});
+            return module.engine().lastInsertId();
+        };
+        const qint64 own = registerOne();
+        QVERIFY(list.addInsertedRow(own));
+        QCOMPARE(list.recordCount(), count + 2);
+        QCOMPARE(list.findRow("id", own), count + 1);
+        QCOMPARE(list.textAt(count + 1, list.columnIndex("proekt.nam")), QStringLiteral("Свой проект"));
+        list.setSort("proekt.nam");
+        QVERIFY(!list.addInsertedRow(registerOne()));
+
         // A short list is read whole, whatever it was before.
         list.close();
         list.setWindow(*list.windowShape(), count + 100);
         list.open();
         QVERIFY(!list.isWindowed());
-        QCOMPARE(list.recordCount(), count + 1);
+        QCOMPARE(list.recordCount(), count + 3);
     }
 };
 

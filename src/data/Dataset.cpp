@@ -155,8 +155,34 @@ bool Dataset::requeryIfChanged() {
     return false;
 }
 
+bool Dataset::addInsertedKey(const QVariant& key) {
+    // Only where the new row's place is plain: the last, in the keys' own order and every row shown.
+    if (rowSql_.isEmpty() || windowParamsChanged_ || !windowMark_.isValid() || !index_.sort().isEmpty() ||
+        (index_.isFiltered() && !index_.filter().isEmpty()))
+        return false;
+    const ChangeMark now = engine_.changeMark();
+    if (now.others != windowMark_.others || now.own != windowMark_.own + 1)
+        return false;
+    const qint64 added = key.toLongLong();
+    if (window_->count() > 0 && window_->keyAt(window_->count() - 1) >= added)
+        return false;
+    Params params = params_;
+    params.insert(QStringLiteral("key"), key);
+    if (engine_.select(rowSql_, params).rowCount != 1)
+        return false;
+    resetRows([&] {
+        window_->appendKey(added);
+        windowMark_ = now;
+        moveToFirst();
+    });
+    Q_EMIT currentRowChanged(current_);
+    return true;
+}
+
 bool Dataset::addInsertedRow(const QVariant& key) {
-    if (windowed_ || rowSql_.isEmpty() || edits_.hasPending() || !snapshot_.canTellChanges())
+    if (windowed_)
+        return addInsertedKey(key);
+    if (rowSql_.isEmpty() || edits_.hasPending() || !snapshot_.canTellChanges())
         return false;
     const ChangeMark now = engine_.changeMark();
     if (!snapshot_.isOneOwnWriteAt(now))

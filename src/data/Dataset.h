@@ -168,6 +168,7 @@ private:
     // Tells the views that the row `fetched` shows other values (when it is shown).
     void tellRowValues(int fetched);
     int checkedColumn(const QString& field) const;
+    bool addInsertedKey(const QVariant& key);
     DatasetWindow::Order windowOrder(const QString& sort, const DatasetFilter& filter, bool filtered) const;
     // Reads a long list's keys anew in the order and filter given, which then become the dataset's;
     // the row with the key of the current one stays current when `keepCurrent` and it is still shown.

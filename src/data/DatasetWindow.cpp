@@ -138,6 +138,13 @@ void DatasetWindow::clear() {
     failed_ = false;
 }
 
+void DatasetWindow::appendKey(qint64 key) {
+    keys_.push_back(key);
+    // The last page kept may end before the new row.
+    pages_.clear();
+    failed_ = false;
+}
+
 int DatasetWindow::rowOfKey(qint64 key) const {
     const auto it = std::find(keys_.begin(), keys_.end(), key);
     return it == keys_.end() ? -1 : static_cast<int>(it - keys_.begin());

@@ -61,6 +61,8 @@ public:
     // The keys of a read, for the select's parameters `params`.
     void install(Keys keys, const Params& params);
     void clear();
+    // A row added after the last, in the keys' own order.
+    void appendKey(qint64 key);
 
     int count() const { return static_cast<int>(keys_.size()); }
     const QStringList& names() const { return names_; }

@@ -1,6 +1,7 @@
 #include "SchemaCatalog.h"
 
 #include "DatabaseFile.h"
+#include "ServerSearchIndexes.h"
 #include "SqlCipherEngine.h"
 #include "StoredRules.h"
 
@@ -160,7 +161,10 @@ QStringList describeServer(Engine& engine) {
         "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum) AS columns "
         "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
         "WHERE t.relnamespace = current_schema()::regnamespace AND NOT x.indisprimary "
-        "ORDER BY i.relname COLLATE \"C\"",
+        "AND i.relname NOT IN (" +
+            ServerSearchIndexes::namesList() +
+            ") "
+            "ORDER BY i.relname COLLATE \"C\"",
         {});
     for (int i = 0; i < indexes.rowCount; ++i)
         lines << QStringLiteral("index %1 on %2(%3)")

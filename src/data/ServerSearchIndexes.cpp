@@ -7,6 +7,10 @@ QString folded(const QString& expression) {
     return "translate(lower((" + expression + ") COLLATE ru), 'ё', 'е')";
 }
 
+QString namesList() {
+    return QStringLiteral("'uch_fio_search', 'proekt_nam_search'");
+}
+
 QString makeScript() {
     QString script = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm;\n");
     const auto index = [&](const char* name, const char* table, const char* column) {

@@ -14,6 +14,9 @@ constexpr int sinceVersion = 6;
 // `expression` as a search compares it: letter case folded, Ё as Е.
 QString folded(const QString& expression);
 
+// The indexes' names: the server's own, which the file does not have.
+QString namesList(); // 'a', 'b' as SQL literals
+
 // The extension and the indexes over the students' names and the projects' topics.
 QString makeScript();
 
