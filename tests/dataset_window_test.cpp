@@ -128,34 +128,37 @@ private Q_SLOTS:
         QVERIFY(list.findRow("id", added) >= 0);
         QCOMPARE(list.sort(), QStringLiteral("uch.fio"));
 
-        // The program's own registration, the only change, in the list's own order: its key alone is
-        // added at the end; sorted, the list is read again.
-        list.setSort(QString());
+        // The program's own registration, the only change: its key alone is placed where the sort
+        // puts it, as a whole read would show it.
         actAs(module.engine(), tutor.toLongLong());
-        const auto registerOne = [&] {
-            module.ADOQuery7->exec({{"p1", "Свой проект"},
-                                    {"p2", student},
-                                    {"p3", "2026-09-01"},
-                                    {"p4", tutor},
-                                    {"p5", 1},
-                                    {"p6", 1},
-                                    {"p7", 1}});
+        const auto registerOne = [&](const QString& topic) {
+            module.ADOQuery7->exec(
+                {{"p1", topic}, {"p2", student}, {"p3", "2026-09-01"}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
             return module.engine().lastInsertId();
         };
-        const qint64 own = registerOne();
-        QVERIFY(list.addInsertedRow(own));
-        QCOMPARE(list.recordCount(), count + 2);
-        QCOMPARE(list.findRow("id", own), count + 1);
-        QCOMPARE(list.textAt(count + 1, list.columnIndex("proekt.nam")), QStringLiteral("Свой проект"));
-        list.setSort("proekt.nam");
-        QVERIFY(!list.addInsertedRow(registerOne()));
+        Dataset whole(db.engine(), "whole", list.windowShape()->wholeSql());
+        whole.open();
+        for (const QString& sort : {QString(), QStringLiteral("proekt.nam"), QStringLiteral("uch.fio")}) {
+            list.setSort(sort);
+            const qint64 own = registerOne("Мир " + sort);
+            QVERIFY(list.addInsertedRow(own));
+            whole.requery();
+            whole.setSort(sort);
+            QCOMPARE(rowsOf(list), rowsOf(whole));
+        }
+        QCOMPARE(list.recordCount(), count + 4);
+        // A search may not keep the new project: the list is read again.
+        list.setFilter(DatasetFilter().contains("proekt.nam", "мир"));
+        list.setFiltered(true);
+        QVERIFY(!list.addInsertedRow(registerOne("Война")));
+        list.setFiltered(false);
 
         // A short list is read whole, whatever it was before.
         list.close();
         list.setWindow(*list.windowShape(), count + 100);
         list.open();
         QVERIFY(!list.isWindowed());
-        QCOMPARE(list.recordCount(), count + 3);
+        QCOMPARE(list.recordCount(), count + 5);
     }
 };
 

@@ -37,8 +37,11 @@ std::function<Dataset::Read(Engine&)> Dataset::reader() const {
         shape = window_->shape();
     return [sql = sql_, params = params_, shape, from = windowFrom_,
             order = windowOrder(index_.sort(), index_.filter(), index_.isFiltered())](Engine& engine) {
-        // The select's size decides, not the filter's: the list stays of one kind while the user types.
-        if (shape && DatasetWindow::countRows(engine, *shape, params) >= from)
+        // The table's size decides, not the filter's: the list stays of one kind while the user types.
+        const int fromRows = from >= 0                                         ? from
+                             : engine.dialect() == Engine::Dialect::PostgreSQL ? serverWindowFromRows
+                                                                               : fileWindowFromRows;
+        if (shape && DatasetWindow::tableSize(engine, *shape) >= fromRows)
             return Read{{}, DatasetWindow::readKeys(engine, *shape, params, order)};
         return Read{engine.select(sql, params), std::nullopt};
     };
@@ -69,7 +72,8 @@ void Dataset::openWith(Read read, const ChangeMark& mark) {
         edits_.clear();
         index_.forgetTexts();
         index_.rebuild();
-        window_->install(std::move(*read.keys), params_);
+        window_->install(std::move(*read.keys), params_,
+                         windowOrder(index_.sort(), index_.filter(), index_.isFiltered()));
         windowed_ = true;
         windowMark_ = mark;
         windowParamsChanged_ = false;
@@ -87,7 +91,7 @@ void Dataset::rereadWindow(const QString& sort, const DatasetFilter& filter, boo
         index_.setSort(sort);
         index_.setFilter(filter);
         index_.setFiltered(filtered);
-        window_->install(std::move(keys), params_);
+        window_->install(std::move(keys), params_, windowOrder(sort, filter, filtered));
         windowMark_ = mark;
         windowParamsChanged_ = false;
         current_ = keep >= 0 ? window_->rowOfKey(keep) : -1;
@@ -156,22 +160,31 @@ bool Dataset::requeryIfChanged() {
 }
 
 bool Dataset::addInsertedKey(const QVariant& key) {
-    // Only where the new row's place is plain: the last, in the keys' own order and every row shown.
-    if (rowSql_.isEmpty() || windowParamsChanged_ || !windowMark_.isValid() || !index_.sort().isEmpty() ||
+    // Only where every row is shown: whether a filter keeps the new one is not asked.
+    if (rowSql_.isEmpty() || windowParamsChanged_ || !windowMark_.isValid() ||
         (index_.isFiltered() && !index_.filter().isEmpty()))
         return false;
     const ChangeMark now = engine_.changeMark();
     if (now.others != windowMark_.others || now.own != windowMark_.own + 1)
         return false;
     const qint64 added = key.toLongLong();
-    if (window_->count() > 0 && window_->keyAt(window_->count() - 1) >= added)
-        return false;
+    for (int row = 0; row < window_->count(); ++row)
+        if (window_->keyAt(row) >= added)
+            return false;
     Params params = params_;
     params.insert(QStringLiteral("key"), key);
-    if (engine_.select(rowSql_, params).rowCount != 1)
+    const ResultTable rows = engine_.select(rowSql_, params);
+    if (rows.rowCount != 1)
         return false;
+    QVariant sortValue;
+    if (!index_.sort().isEmpty()) {
+        const int column = rows.columnIndex(index_.sort());
+        if (column < 0)
+            return false;
+        sortValue = rows.columns[static_cast<size_t>(column)].value(0);
+    }
     resetRows([&] {
-        window_->appendKey(added);
+        window_->addKey(added, sortValue);
         windowMark_ = now;
         moveToFirst();
     });

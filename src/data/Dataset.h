@@ -53,8 +53,13 @@ public:
 
     // Makes this a long list of the select `shape` stands for (its whole select becomes this
     // dataset's): read in windows from `fromRows` rows on, whole below. Not for a dataset with edits.
-    static constexpr int windowFromRows = 10000;
-    void setWindow(DatasetWindow::Shape shape, int fromRows = windowFromRows);
+    // By default a server's list is read in windows from 10 000 rows on, where a whole read would
+    // carry every row over the network into the program's memory; a file's list stays whole up to
+    // a million rows, since the file is read as fast as memory and sorting and searching the rows
+    // held beats the engine's sort with the Russian collation tenfold at 300 000 rows.
+    static constexpr int serverWindowFromRows = 10000;
+    static constexpr int fileWindowFromRows = 1000000;
+    void setWindow(DatasetWindow::Shape shape, int fromRows = -1);
     bool isWindowed() const { return windowed_; }
     const DatasetWindow::Shape* windowShape() const { return window_ ? &window_->shape() : nullptr; }
     // A window's page that could not be read shows empty cells: whether that happened since the read.
@@ -185,8 +190,8 @@ private:
     int current_ = -1;
     bool eof_ = true;
     std::unique_ptr<DatasetWindow> window_; // a long list's; null for any other
-    int windowFrom_ = windowFromRows;
-    bool windowed_ = false; // read in windows now
-    ChangeMark windowMark_; // where the database stood before the keys were read
+    int windowFrom_ = -1;                   // by the engine
+    bool windowed_ = false;                 // read in windows now
+    ChangeMark windowMark_;                 // where the database stood before the keys were read
     bool windowParamsChanged_ = false;
 };

@@ -1,6 +1,7 @@
 #include "DatasetWindow.h"
 
 #include "DbError.h"
+#include "RussianOrder.h"
 #include "ServerSearchIndexes.h"
 
 #include <algorithm>
@@ -88,40 +89,112 @@ QString DatasetWindow::Shape::rowSql() const {
     return "SELECT " + selectList(*this) + "\n" + from + conditionOf(*this, key + "=:key");
 }
 
-QString DatasetWindow::Shape::countSql() const {
-    return "SELECT count(*) AS n\n" + from + conditionOf(*this, {});
+QString DatasetWindow::Shape::sizeSql() const {
+    return "SELECT count(*) AS n FROM " + table;
 }
 
-int DatasetWindow::countRows(Engine& engine, const Shape& shape, const Params& params) {
-    const ResultTable table = engine.select(shape.countSql(), params);
+int DatasetWindow::tableSize(Engine& engine, const Shape& shape) {
+    const ResultTable table = engine.select(shape.sizeSql(), {});
     return table.rowCount > 0 ? static_cast<int>(table.columns[0].number(0)) : 0;
 }
+
+namespace {
+
+// The rows' places in the order a whole read sorts them in memory: the values ascending (texts in the
+// Russian order, by each distinct text's place, numbers as numbers), nulls first, rows of equal
+// values in the order they came (the keys' order). A counting sort for texts, as the rows held do.
+std::vector<int> sortedRows(const ColumnStore& values, bool text) {
+    const int count = values.size();
+    std::vector<int> rows(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row)
+        rows[static_cast<size_t>(row)] = row;
+    if (text && values.kind() == ColumnStore::Kind::Text) {
+        const auto distinct = static_cast<size_t>(values.distinctCount());
+        std::vector<QByteArray> keys(distinct);
+        for (size_t k = 0; k < distinct; ++k)
+            keys[k] = RussianOrder::key(values.distinctText(static_cast<int>(k)));
+        std::vector<quint32> order(distinct);
+        for (size_t k = 0; k < distinct; ++k)
+            order[k] = static_cast<quint32>(k);
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            const int byKey = keys[a].compare(keys[b]);
+            return byKey != 0 ? byKey < 0
+                              : RussianOrder::compare(values.distinctText(static_cast<int>(a)),
+                                                      values.distinctText(static_cast<int>(b))) < 0;
+        });
+        std::vector<size_t> bucketOfCode(distinct);
+        for (size_t place = 0; place < distinct; ++place)
+            bucketOfCode[order[place]] = place + 1;
+        const auto bucketOf = [&](int row) {
+            return values.isNull(row) ? 0 : bucketOfCode[static_cast<size_t>(values.code(row))];
+        };
+        std::vector<int> starts(distinct + 2, 0);
+        for (int row = 0; row < count; ++row)
+            ++starts[bucketOf(row) + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        for (int row = 0; row < count; ++row)
+            rows[static_cast<size_t>(starts[bucketOf(row)]++)] = row;
+        return rows;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const bool na = values.isNull(a), nb = values.isNull(b);
+        if (na || nb)
+            return na > nb;
+        return text ? RussianOrder::compare(values.text(a), values.text(b)) < 0 : values.number(a) < values.number(b);
+    });
+    return rows;
+}
+
+} // namespace
 
 DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, const Params& params,
                                             const Order& order) {
     Params all = params;
     const QString condition = filterCondition(engine.dialect(), shape, order.filter, all);
-    QString orderBy = shape.key;
-    if (!order.sort.isEmpty()) {
-        const Column& column = columnNamed(shape, order.sort);
-        // The file's engine sorts nulls first of itself (and knows no NULLS FIRST); the server last.
-        const bool server = engine.dialect() == Engine::Dialect::PostgreSQL;
-        orderBy = "(" + column.expression + ")" + (column.text ? QStringLiteral(" COLLATE RU") : QString()) +
-                  (server ? QStringLiteral(" NULLS FIRST, ") : QStringLiteral(", ")) + shape.key;
+    const Column* sorted = order.sort.isEmpty() ? nullptr : &columnNamed(shape, order.sort);
+    // The tables the keys need: the key's own, and those of the columns sorted by or searched in.
+    QString from = shape.from;
+    QString where = condition;
+    if (!shape.tableFrom.isEmpty()) {
+        QStringList joins;
+        const auto need = [&](const Column& column) {
+            if (!column.join.isEmpty() && !joins.contains(column.join))
+                joins << column.join;
+        };
+        if (sorted)
+            need(*sorted);
+        for (const DatasetFilter::Clause& clause : order.filter.clauses())
+            for (const QString& field : clause.fields())
+                if (const Column& column = columnNamed(shape, field); column.searchVia.isEmpty())
+                    need(column);
+        from = shape.tableFrom + (joins.isEmpty() ? QString() : " " + joins.join(u' '));
+        if (!shape.tableWhere.isEmpty())
+            where = condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition;
     }
-    const ResultTable table = engine.select("SELECT " + shape.key + " AS window_key\n" + shape.from +
-                                                conditionOf(shape, condition) + "\nORDER BY " + orderBy,
-                                            all);
-    Keys keys(static_cast<size_t>(table.rowCount));
-    if (table.rowCount > 0) {
-        const ColumnStore& column = table.columns[0];
+    // The engine reads the keys in their order, each with its sort value; the program sorts them as
+    // it sorts the rows it holds (the engine's sort with the Russian collation is several times
+    // slower, and the order is the same).
+    const QString sortValue = sorted ? ", " + sorted->expression + " AS window_sort" : QString();
+    ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + "\n" + from +
+                                          conditionOf(shape, where) + "\nORDER BY " + shape.key,
+                                      all);
+    Keys keys;
+    keys.keys.resize(static_cast<size_t>(table.rowCount));
+    const ColumnStore* keyColumn = table.rowCount > 0 ? &table.columns[0] : nullptr;
+    if (sorted && keyColumn) {
+        keys.valueRows = sortedRows(table.columns[1], sorted->text);
+        for (size_t k = 0; k < keys.valueRows.size(); ++k)
+            keys.keys[k] = static_cast<qint64>(keyColumn->number(keys.valueRows[k]));
+        keys.sortValues = std::move(table.columns[1]);
+    } else {
         for (int row = 0; row < table.rowCount; ++row)
-            keys[static_cast<size_t>(row)] = static_cast<qint64>(column.number(row));
+            keys.keys[static_cast<size_t>(row)] = static_cast<qint64>(keyColumn->number(row));
     }
     return keys;
 }
 
-void DatasetWindow::install(Keys keys, const Params& params) {
+void DatasetWindow::install(Keys keys, const Params& params, const Order& order) {
     keys_ = std::move(keys);
     params_ = params;
     pages_.clear();
@@ -129,25 +202,52 @@ void DatasetWindow::install(Keys keys, const Params& params) {
     names_.clear();
     for (const Column& column : shape_.columns)
         names_ << column.field;
+    sorted_ = !order.sort.isEmpty();
+    textSort_ = sorted_ && columnNamed(shape_, order.sort).text;
 }
 
 void DatasetWindow::clear() {
-    keys_.clear();
-    keys_.shrink_to_fit();
+    keys_ = Keys();
     pages_.clear();
     failed_ = false;
 }
 
-void DatasetWindow::appendKey(qint64 key) {
-    keys_.push_back(key);
-    // The last page kept may end before the new row.
+void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
+    auto at = keys_.keys.end();
+    if (sorted_) {
+        ColumnStore& values = keys_.sortValues;
+        // As the engine orders the rows: nulls first, texts in the Russian order, numbers as numbers;
+        // the new key is the greatest, so it goes after every row equal to it.
+        const auto sortsBefore = [&](int valueRow) {
+            if (values.isNull(valueRow))
+                return true;
+            if (sortValue.isNull())
+                return false;
+            if (!textSort_)
+                return values.number(valueRow) <= sortValue.toDouble();
+            return RussianOrder::compare(values.text(valueRow), sortValue.toString()) <= 0;
+        };
+        std::vector<int>& valueRows = keys_.valueRows;
+        const auto place = std::partition_point(valueRows.begin(), valueRows.end(), sortsBefore);
+        at = keys_.keys.begin() + (place - valueRows.begin());
+        const int valueRow = values.size();
+        if (sortValue.isNull())
+            values.appendNull();
+        else if (textSort_)
+            values.appendText(sortValue.toString());
+        else
+            values.appendReal(sortValue.toDouble());
+        valueRows.insert(place, valueRow);
+    }
+    keys_.keys.insert(at, key);
+    // The pages kept from the new row on hold other rows now.
     pages_.clear();
     failed_ = false;
 }
 
 int DatasetWindow::rowOfKey(qint64 key) const {
-    const auto it = std::find(keys_.begin(), keys_.end(), key);
-    return it == keys_.end() ? -1 : static_cast<int>(it - keys_.begin());
+    const auto it = std::find(keys_.keys.begin(), keys_.keys.end(), key);
+    return it == keys_.keys.end() ? -1 : static_cast<int>(it - keys_.keys.begin());
 }
 
 const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {

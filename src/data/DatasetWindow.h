@@ -28,29 +28,45 @@ public:
         // that table, e.g. "proekt.id_uch IN (SELECT uch.id FROM uch WHERE %1)". The search then
         // reads the joined table alone (once a name, not once a project), by an index where there is one.
         QString searchVia = {};
+        // For a column of a joined table: the join that brings it to the key's table alone.
+        QString join = {};
     };
     // The select a list stands for: SELECT <key>, <columns> FROM <from> WHERE <where> ORDER BY <key>.
     struct Shape {
         QString from;  // the tables, with their joins
         QString where; // the select's own condition, or ""
         QString key;   // a unique integer of every row, e.g. proekt.id
+        QString table; // the table the key is of, e.g. proekt: its size decides how the list is read
+        // When every row of `table` that meets `tableWhere` has exactly one row of each joined table
+        // (references that may not be empty and must exist), the keys are read from `table` alone,
+        // with only the joins of the columns sorted by or searched in: "FROM proekt".
         QList<Column> columns;
+        QString tableFrom = {};
+        QString tableWhere = {};
 
         // The whole select: the list's rows in the order of their keys.
         QString wholeSql() const;
         // The same narrowed to the one row whose key is the parameter "key".
         QString rowSql() const;
-        QString countSql() const;
+        // The number of rows of the key's table: the list has no more.
+        QString sizeSql() const;
     };
     // How the keys were asked for: the sort column ("" for the keys' own order) and the filter.
     struct Order {
         QString sort;
         DatasetFilter filter; // empty: every row
     };
-    using Keys = std::vector<qint64>;
+    // The keys of a read, in order, with the sort column's values (none without a sort): the value
+    // of the row shown k-th is sortValues' row valueRows[k].
+    struct Keys {
+        std::vector<qint64> keys;
+        ColumnStore sortValues;
+        std::vector<int> valueRows;
+    };
 
-    // The number of rows of the select, counted by the engine. Throws DbError.
-    static int countRows(Engine& engine, const Shape& shape, const Params& params);
+    // The number of rows of the key's table, counted by the engine (a list of projects is never
+    // longer than the projects, and the table is counted by its smallest index). Throws DbError.
+    static int tableSize(Engine& engine, const Shape& shape);
     // The keys of the rows the filter keeps, in the order asked for. Throws DbError (an unknown
     // field too).
     static Keys readKeys(Engine& engine, const Shape& shape, const Params& params, const Order& order);
@@ -59,16 +75,17 @@ public:
 
     const Shape& shape() const { return shape_; }
     // The keys of a read, for the select's parameters `params`.
-    void install(Keys keys, const Params& params);
+    void install(Keys keys, const Params& params, const Order& order);
     void clear();
-    // A row added after the last, in the keys' own order.
-    void appendKey(qint64 key);
+    // A row added, whose key is greater than any other's: placed where the sort puts it (after the
+    // rows that sort equal), its sort column holding `sortValue`; at the end without a sort.
+    void addKey(qint64 key, const QVariant& sortValue);
 
-    int count() const { return static_cast<int>(keys_.size()); }
+    int count() const { return static_cast<int>(keys_.keys.size()); }
     const QStringList& names() const { return names_; }
     int columnIndex(const QString& field) const { return names_.indexOf(field); }
     bool hasField(const QString& field) const { return columnIndex(field) >= 0; }
-    qint64 keyAt(int row) const { return keys_[static_cast<size_t>(row)]; }
+    qint64 keyAt(int row) const { return keys_.keys[static_cast<size_t>(row)]; }
     int rowOfKey(qint64 key) const;
 
     // A cell of a row shown (its page is read when it is not kept). A failed read leaves the page's
@@ -90,6 +107,8 @@ private:
     QStringList names_;
     Params params_;
     Keys keys_;
+    bool sorted_ = false;
+    bool textSort_ = false;
     mutable std::deque<Page> pages_; // the last read first
     mutable bool failed_ = false;
 };

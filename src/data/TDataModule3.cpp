@@ -12,19 +12,27 @@ namespace {
 
 // The columns every list of projects shows, by the names the grids know them by.
 QList<DatasetWindow::Column> projectListColumns() {
-    const auto text = [](const char* field, const char* expression) {
-        return DatasetWindow::Column{QString::fromUtf8(field), QString::fromUtf8(expression), true};
+    const auto text = [](const char* field, const char* expression, const char* join = "") {
+        return DatasetWindow::Column{QString::fromUtf8(field), QString::fromUtf8(expression), true, QString(),
+                                     QString::fromUtf8(join)};
     };
-    DatasetWindow::Column student = text("uch.fio", "uch.fio");
+    DatasetWindow::Column student = text("uch.fio", "uch.fio", "INNER JOIN uch ON uch.id = proekt.id_uch");
     student.searchVia = QStringLiteral("proekt.id_uch IN (SELECT uch.id FROM uch WHERE %1)");
     return {text("proekt.nam", "proekt.nam"),
             text("dat", "proekt.dat"),
             student,
-            text("spr.fio", "spr.fio"),
-            text("napr.nam", "napr.nam"),
-            text("disc.nam", "disc.nam"),
-            text("god", "god.god")};
+            text("spr.fio", "spr.fio", "INNER JOIN spr ON spr.id = proekt.id_t"),
+            text("napr.nam", "napr.nam", "INNER JOIN napr ON napr.id = proekt.id_napr"),
+            text("disc.nam", "disc.nam", "INNER JOIN disc ON disc.id = proekt.id_pr"),
+            text("god", "god.god", "INNER JOIN god ON god.id = proekt.id_god")};
 }
+
+// Every project refers to a student, a tutor, a direction, a year and a subject that exist (the
+// references may not be empty, and the engines keep them to rows that exist): it then has exactly one
+// row in the join below.
+const QString projectHasReferences =
+    QStringLiteral("proekt.id_uch IS NOT NULL AND proekt.id_t IS NOT NULL AND proekt.id_napr IS NOT NULL AND "
+                   "proekt.id_god IS NOT NULL AND proekt.id_pr IS NOT NULL");
 
 // The join of a project with its student, tutor, direction, year and subject.
 const QString projectJoin =
@@ -157,14 +165,15 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     // the order of registration when unsorted.
     const auto projectList = [&](const char* name, const QList<DatasetWindow::Column>& leading, const QString& where) {
         Dataset* list = select(name, QString());
-        list->setWindow({projectJoin, where, QStringLiteral("proekt.id"), leading + projectListColumns()});
+        list->setWindow({projectJoin, where, QStringLiteral("proekt.id"), QStringLiteral("proekt"),
+                         leading + projectListColumns(), QStringLiteral("FROM proekt"), projectHasReferences});
         return list;
     };
     const DatasetWindow::Column idColumn{QStringLiteral("id"), QStringLiteral("proekt.id"), false};
     ADOQuery8 = projectList("ADOQuery8", {idColumn}, QString());
     // A registration reads its new project alone into the overview (while it is read whole).
     {
-        DatasetWindow::Shape overview{projectJoin, QString(), QStringLiteral("proekt.id"),
+        DatasetWindow::Shape overview{projectJoin, QString(), QStringLiteral("proekt.id"), QStringLiteral("proekt"),
                                       QList<DatasetWindow::Column>{idColumn} + projectListColumns()};
         ADOQuery8->setRowSelect(overview.rowSql());
     }
