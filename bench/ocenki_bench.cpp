@@ -181,6 +181,23 @@ int measure(QApplication& app, int projects, const QString& keep) {
         QApplication::processEvents();
         print("sort_overview_ms", elapsedMs(timer));
 
+        // A search typed over the overview, by a student's name or a topic (the search box's filter).
+        {
+            Dataset* overview = program.DataModule3->ADOQuery8;
+            std::vector<double> searches;
+            for (const QString& text : {QStringLiteral("ив"), QStringLiteral("иван"), QStringLiteral("иванов")}) {
+                timer.restart();
+                overview->setFilter(
+                    DatasetFilter().containsAny({QStringLiteral("uch.fio"), QStringLiteral("proekt.nam")}, text));
+                overview->setFiltered(true);
+                QApplication::processEvents();
+                searches.push_back(elapsedMs(timer));
+            }
+            print("overview_search_ms", BenchFigures::median(searches));
+            print("overview_search_rows", overview->recordCount());
+            overview->setFiltered(false);
+        }
+
         // A registration with the overview sorted by tutor, then what re-reading the whole overview
         // costs (what every registration waited for before it read its new row alone).
         if (!BenchRegistration::run(program, [](const char* name, double value) { print(name, value); })) {
@@ -377,8 +394,9 @@ QString helpText() {
         "(\"Войти\" after a second of typing to the overview shown), the same two with the day's copy\n"
         "of the file to make (startup_backup_due_ms, signin_to_overview_backup_due_ms),\n"
         "engine_startup_selects_ms, password_check_ms (one sign-in's check of the password's hash),\n"
-        "sort_overview_ms, register_ms (a registration into the sorted overview), overview_requery_ms\n"
-        "(the whole overview read again), expert_list_open_ms, engine_select_ms (the report select),\n"
+        "sort_overview_ms, overview_search_ms and _rows (a search typed over the overview), register_ms\n"
+        "(a registration into the sorted overview), overview_requery_ms (the whole overview read again),\n"
+        "expert_list_open_ms, engine_select_ms (the report select),\n"
         "open_report_ms, report_rows, filter_rebuild_ms and _max_ms (a keystroke in the name filter),\n"
         "grade_count_ms and grade_chart_update_ms (the grade chart's share of it), export_xlsx_ms and\n"
         "_mb (the three sheets), export_rss_growth_mb (the resident memory the export adds at its\n"

@@ -67,6 +67,20 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
         params.insert(param, clause.kind == DatasetFilter::Clause::Kind::Equals
                                  ? QVariant(clause.number)
                                  : QVariant(containsPattern(clause.text)));
+        if (alternatives.size() > 1 && !shape.tableFrom.isEmpty()) {
+            // A text in any of several columns: the keys each column's search finds, joined, so that
+            // each is served by its own index (an OR across tables is a scan of every row).
+            QStringList finds;
+            const QStringList fields = clause.fields();
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                const DatasetWindow::Column& column = columnNamed(shape, fields[k]);
+                const QString join = column.searchVia.isEmpty() ? column.join : QString();
+                finds << "SELECT " + shape.key + " " + shape.tableFrom + (join.isEmpty() ? QString() : " " + join) +
+                             " WHERE " + alternatives[k];
+            }
+            clauses << shape.key + " IN (" + finds.join(QLatin1String(" UNION ")) + ")";
+            continue;
+        }
         clauses << "(" + alternatives.join(QLatin1String(" OR ")) + ")";
     }
     return clauses.join(QLatin1String(" AND "));
