@@ -7,6 +7,12 @@
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
 
+#include "data/DataSource.h"
+#include "widgets/DbGrid.h"
+#include "widgets/SearchBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -159,6 +165,52 @@ private Q_SLOTS:
         list.open();
         QVERIFY(!list.isWindowed());
         QCOMPARE(list.recordCount(), count + 5);
+    }
+
+    // The grid over a long list: a consistent model, rows read as they are scrolled to, a search typed
+    // into the box and a title click, as over a list held whole.
+    void theGridScrollsSearchesAndSortsAWindowedList() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        Dataset& list = *module.ADOQuery8;
+        list.setWindow(*list.windowShape(), 0);
+        list.open();
+        QVERIFY(list.isWindowed());
+        Dataset whole(db.engine(), "whole", list.windowShape()->wholeSql());
+        whole.open();
+
+        QWidget window;
+        window.resize(700, 400);
+        auto* search = new SearchBox("search", &list, {"uch.fio", "proekt.nam"}, &window);
+        DataSource source("source", &list);
+        auto* grid = new DbGrid("grid", &window);
+        grid->setGeometry(0, 30, 700, 370);
+        grid->bind(&source, {{"uch.fio", "ФИО ученика", 200}, {"proekt.nam", "Тема", 200}});
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(grid->model()->rowCount(), whole.recordCount());
+
+        // The last rows, as the grid shows them after a scroll to the end.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const int last = grid->model()->rowCount() - 1;
+        QCOMPARE(grid->model()->index(last, 1).data().toString(), whole.textAt(last, whole.columnIndex("proekt.nam")));
+
+        search->setFocus();
+        for (const QChar c : QStringLiteral("Семён"))
+            QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        whole.setFilter(DatasetFilter().containsAny({"uch.fio", "proekt.nam"}, "Семён"));
+        whole.setFiltered(true);
+        QCOMPARE(grid->model()->rowCount(), whole.recordCount());
+        QVERIFY(whole.recordCount() > 0);
+        list.setSort("uch.fio");
+        whole.setSort("uch.fio");
+        QCOMPARE(rowsOf(list), rowsOf(whole));
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(grid->model()->rowCount(), list.recordCount());
+        QVERIFY(!list.windowReadFailed());
     }
 };
 
