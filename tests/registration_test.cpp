@@ -285,20 +285,25 @@ private Q_SLOTS:
             db.engine().execute("update uch set fio='Яшин Пётр' where id=:p", {{"p", student}});
         else if (change == "own write")
             module.ADOQuery18->exec({{"p1", "Сидоров Сидор"}, {"p2", 2010}});
-        const int wholeReads = observed.selects(overview->sql());
+        // A list read in windows (the server's, in the tests) is read again by its keys.
+        const auto reads = [&] {
+            return overview->isWindowed() ? observed.selectsStartingWith("SELECT proekt.id AS window_key")
+                                          : observed.selects(overview->sql());
+        };
+        const int wholeReads = reads();
         module.ADOQuery7->exec(
             {{"p1", "Новый"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
         QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
 
-        QCOMPARE(observed.selects(overview->sql()) - wholeReads, readWhole ? 1 : 0);
+        QCOMPARE(reads() - wholeReads, readWhole ? 1 : 0);
         compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
                          overview->columnIndex("uch.fio"), !db.onServer());
         // The next registration, nothing else having changed, reads its project alone again.
-        const int afterFirst = observed.selects(overview->sql());
+        const int afterFirst = reads();
         module.ADOQuery7->exec(
             {{"p1", "Ещё один"}, {"p2", student}, {"p3", today}, {"p4", tutor}, {"p5", 1}, {"p6", 1}, {"p7", 1}});
         QVERIFY(module.refreshAfterWrite(overview, module.engine().lastInsertId()));
-        QCOMPARE(observed.selects(overview->sql()) - afterFirst, 0);
+        QCOMPARE(reads() - afterFirst, 0);
         compareOverviews(rowsOf(*overview), overviewReadAfresh(db.engine(), overview->sql(), "uch.fio"),
                          overview->columnIndex("uch.fio"), !db.onServer());
     }

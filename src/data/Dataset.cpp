@@ -72,8 +72,7 @@ void Dataset::openWith(Read read, const ChangeMark& mark) {
         edits_.clear();
         index_.forgetTexts();
         index_.rebuild();
-        window_->install(std::move(*read.keys), params_,
-                         windowOrder(index_.sort(), index_.filter(), index_.isFiltered()));
+        window_->install(std::move(*read.keys), windowOrder(index_.sort(), index_.filter(), index_.isFiltered()));
         windowed_ = true;
         windowMark_ = mark;
         windowParamsChanged_ = false;
@@ -91,7 +90,7 @@ void Dataset::rereadWindow(const QString& sort, const DatasetFilter& filter, boo
         index_.setSort(sort);
         index_.setFilter(filter);
         index_.setFiltered(filtered);
-        window_->install(std::move(keys), params_, windowOrder(sort, filter, filtered));
+        window_->install(std::move(keys), windowOrder(sort, filter, filtered));
         windowMark_ = mark;
         windowParamsChanged_ = false;
         current_ = keep >= 0 ? window_->rowOfKey(keep) : -1;

@@ -55,9 +55,10 @@ public:
     // dataset's): read in windows from `fromRows` rows on, whole below. Not for a dataset with edits.
     // By default a server's list is read in windows from 10 000 rows on, where a whole read would
     // carry every row over the network into the program's memory; a file's list stays whole up to
-    // a million rows, since the file is read as fast as memory and sorting and searching the rows
-    // held beats the engine's sort with the Russian collation tenfold at 300 000 rows.
-    static constexpr int serverWindowFromRows = 10000;
+    // a million rows, since the file is read as fast as memory and the rows held are sorted and
+    // searched faster than the engine does. The tests of the server lower the server's figure to
+    // none, so that the lists of their small databases are read in windows too.
+    inline static int serverWindowFromRows = 10000;
     static constexpr int fileWindowFromRows = 1000000;
     void setWindow(DatasetWindow::Shape shape, int fromRows = -1);
     bool isWindowed() const { return windowed_; }

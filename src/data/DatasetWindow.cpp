@@ -208,9 +208,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     return keys;
 }
 
-void DatasetWindow::install(Keys keys, const Params& params, const Order& order) {
+void DatasetWindow::install(Keys keys, const Order& order) {
     keys_ = std::move(keys);
-    params_ = params;
     pages_.clear();
     failed_ = false;
     names_.clear();
@@ -280,9 +279,11 @@ const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
     Page page{number, {}, {}};
     try {
         // The keys are the engine's own integers: they stand in the text as numbers.
+        // The rows of the keys read, whatever their values now: the list's own condition chose them
+        // when the keys were read, as a whole read would have, and the next read chooses anew.
         page.rows = engine_.select("SELECT " + shape_.key + " AS window_key, " + selectList(shape_) + "\n" +
-                                       shape_.from + conditionOf(shape_, shape_.key + " IN (" + keys.join(u',') + ")"),
-                                   params_);
+                                       shape_.from + "\nWHERE " + shape_.key + " IN (" + keys.join(u',') + ")",
+                                   {});
     } catch (const DbError&) {
         // Painting cannot show an error: the cells stay empty, and the list's owner is told by failed().
         failed_ = true;

@@ -74,8 +74,8 @@ public:
     DatasetWindow(Engine& engine, Shape shape) : engine_(engine), shape_(std::move(shape)) {}
 
     const Shape& shape() const { return shape_; }
-    // The keys of a read, for the select's parameters `params`.
-    void install(Keys keys, const Params& params, const Order& order);
+    // The keys of a read, in the order and filter it was read in.
+    void install(Keys keys, const Order& order);
     void clear();
     // A row added, whose key is greater than any other's: placed where the sort puts it (after the
     // rows that sort equal), its sort column holding `sortValue`; at the end without a sort.
@@ -105,7 +105,6 @@ private:
     Engine& engine_;
     Shape shape_;
     QStringList names_;
-    Params params_;
     Keys keys_;
     bool sorted_ = false;
     bool textSort_ = false;

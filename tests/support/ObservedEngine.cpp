@@ -10,6 +10,15 @@ int ObservedEngine::Log::selectsOf(const QString& sql) const {
     return selects.value(sql);
 }
 
+int ObservedEngine::Log::selectsStartingWith(const QString& prefix) const {
+    const QMutexLocker lock(&mutex);
+    int total = 0;
+    for (auto it = selects.constBegin(); it != selects.constEnd(); ++it)
+        if (it.key().startsWith(prefix))
+            total += it.value();
+    return total;
+}
+
 int ObservedEngine::Log::allSelects() const {
     const QMutexLocker lock(&mutex);
     int total = 0;

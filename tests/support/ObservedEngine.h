@@ -29,6 +29,7 @@ public:
         QList<QThread*> threads;
 
         int selectsOf(const QString& sql) const;
+        int selectsStartingWith(const QString& prefix) const;
         int allSelects() const;
         QList<QThread*> selectThreads() const;
         bool wasInterrupted() const;
@@ -43,6 +44,8 @@ public:
 
     // How many selects ran with this SQL text.
     int selects(const QString& sql) const { return log_->selectsOf(sql); }
+    // How many selects ran whose SQL text begins with `prefix`.
+    int selectsStartingWith(const QString& prefix) const { return log_->selectsStartingWith(prefix); }
 
     Dialect dialect() const override { return real_->dialect(); }
     ResultTable select(const QString& sql, const Params& params) override;

@@ -5,6 +5,7 @@
 #include "data/ClientRole.h"
 #include "data/Criteria.h"
 #include "data/DatabaseCreator.h"
+#include "data/Dataset.h"
 #include "data/Journal.h"
 #include "data/PasswordHash.h"
 #include "data/PostgresDialect.h"
@@ -29,6 +30,9 @@ TestDatabase::TestDatabase(Content content) : previousDir_(QDir::currentPath()) 
         QFile ini(QDir(dir_.path()).filePath(QStringLiteral("ocenki.ini")));
         if (ini.open(QIODevice::WriteOnly))
             ini.write("[database]\nserver=" + programLocation_.conninfo.toUtf8() + "\n");
+        // The server's lists of projects are read in windows however few rows they have: the file's
+        // variant of the same suite reads them whole.
+        Dataset::serverWindowFromRows = 0;
     } else {
         location_ = programLocation_ = DatabaseLocation::file(dir_.path());
     }
