@@ -53,12 +53,12 @@ public:
 
     // Makes this a long list of the select `shape` stands for (its whole select becomes this
     // dataset's): read in windows from `fromRows` rows on, whole below. Not for a dataset with edits.
-    // By default a server's list is read in windows from 10 000 rows on, where a whole read would
-    // carry every row over the network into the program's memory; a file's list stays whole up to
-    // a million rows, since the file is read as fast as memory and the rows held are sorted and
-    // searched faster than the engine does. The tests of the server lower the server's figure to
-    // none, so that the lists of their small databases are read in windows too.
-    inline static int serverWindowFromRows = 10000;
+    // By default a server's list is read in windows from 200 000 rows on, where a whole read would
+    // carry every row over the network into the program's memory (below, the rows held sort and
+    // search in a few milliseconds, a window in 50 to 100); a file's list stays whole up to a
+    // million rows, since the file is read as fast as memory. The tests of the server lower the
+    // server's figure to none, so that the lists of their small databases are read in windows too.
+    inline static int serverWindowFromRows = 200000;
     static constexpr int fileWindowFromRows = 1000000;
     void setWindow(DatasetWindow::Shape shape, int fromRows = -1);
     bool isWindowed() const { return windowed_; }
