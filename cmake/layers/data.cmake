@@ -8,6 +8,8 @@ set(data_sources
     ClientRole.h
     Clock.cpp
     Clock.h
+    ColumnOrder.cpp
+    ColumnOrder.h
     ColumnStore.cpp
     ColumnStore.h
     ConnectingEngine.cpp

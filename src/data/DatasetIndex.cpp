@@ -1,5 +1,6 @@
 #include "DatasetIndex.h"
 
+#include "ColumnOrder.h"
 #include "RussianOrder.h"
 
 #include <algorithm>
@@ -159,26 +160,8 @@ void DatasetIndex::rebuild() {
 const std::vector<quint32>& DatasetIndex::textRanks(int column) const {
     const ColumnStore& store = snapshot_.table().columns[static_cast<size_t>(column)];
     std::vector<quint32>& ranks = textRanks_[static_cast<size_t>(column)];
-    const auto distinct = static_cast<size_t>(store.distinctCount());
-    if (ranks.size() == distinct)
-        return ranks;
-    // Sort keys made once per text rather than folding on every comparison; texts equal under the
-    // order keep a fixed place by their exact text.
-    std::vector<QByteArray> keys(distinct);
-    for (size_t k = 0; k < distinct; ++k)
-        keys[k] = RussianOrder::key(store.distinctText(static_cast<int>(k)));
-    std::vector<quint32> order(distinct);
-    for (size_t k = 0; k < distinct; ++k)
-        order[k] = static_cast<quint32>(k);
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0
-                          : RussianOrder::compare(store.distinctText(static_cast<int>(a)),
-                                                  store.distinctText(static_cast<int>(b))) < 0;
-    });
-    ranks.assign(distinct, 0);
-    for (size_t place = 0; place < distinct; ++place)
-        ranks[order[place]] = static_cast<quint32>(place);
+    if (ranks.size() != static_cast<size_t>(store.distinctCount()))
+        ranks = ColumnOrder::textRanks(store);
     return ranks;
 }
 
@@ -201,28 +184,7 @@ void DatasetIndex::sortVisible() {
     if (!edits_.isEmpty()) {
         // An edited value is not in the column yet: the rows are compared one by one (a short list).
         std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) { return sortsBefore(a, b, column); });
-    } else if (store.kind() == ColumnStore::Kind::Text) {
-        // Each row's place follows from its text's place in the order: a counting sort, stable,
-        // nulls first (bucket 0).
-        const std::vector<quint32>& ranks = textRanks(column);
-        const auto bucketOf = [&](int row) {
-            return store.isNull(row) ? 0 : static_cast<size_t>(ranks[static_cast<size_t>(store.code(row))]) + 1;
-        };
-        std::vector<int> starts(ranks.size() + 2, 0);
-        for (int row : visible_)
-            ++starts[bucketOf(row) + 1];
-        for (size_t b = 1; b < starts.size(); ++b)
-            starts[b] += starts[b - 1];
-        std::vector<int> sorted(visible_.size());
-        for (int row : visible_)
-            sorted[static_cast<size_t>(starts[bucketOf(row)]++)] = row;
-        visible_.swap(sorted);
-    } else {
-        std::stable_sort(visible_.begin(), visible_.end(), [&store](int a, int b) {
-            const bool na = store.isNull(a), nb = store.isNull(b);
-            if (na || nb)
-                return na > nb;
-            return store.number(a) < store.number(b);
-        });
+        return;
     }
+    ColumnOrder::sort(visible_, store, textRanks(column));
 }
