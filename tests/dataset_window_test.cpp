@@ -9,6 +9,7 @@
 
 #include "data/DataSource.h"
 #include "widgets/DbGrid.h"
+#include "widgets/MessageBox.h"
 #include "widgets/SearchBox.h"
 
 #include <QAbstractItemModelTester>
@@ -68,6 +69,23 @@ class DatasetWindowTest : public GuiTestCase {
         transaction.commit();
     }
 
+    static TestDatabase& filled(TestDatabase& db) {
+        fill(db);
+        return db;
+    }
+
+    // The overview of those projects, read in windows however short it is.
+    struct WindowedOverview {
+        TestDatabase db{TestDatabase::Content::Reference};
+        TDataModule3 module{filled(db).connect(), TDataModule3::Opening::Later};
+        Dataset& list = *module.ADOQuery8;
+
+        WindowedOverview() {
+            list.setWindow(*list.windowShape(), 0);
+            list.open();
+        }
+    };
+
 private Q_SLOTS:
     void theWindowShowsWhatAWholeReadShows() {
         TestDatabase db(TestDatabase::Content::Reference);
@@ -103,12 +121,10 @@ private Q_SLOTS:
     }
 
     void theCurrentRowAndTheRefreshBehaveAsForAWholeRead() {
-        TestDatabase db(TestDatabase::Content::Reference);
-        fill(db);
-        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
-        Dataset& list = *module.ADOQuery8;
-        list.setWindow(*list.windowShape(), 0);
-        list.open();
+        WindowedOverview overview;
+        TestDatabase& db = overview.db;
+        TDataModule3& module = overview.module;
+        Dataset& list = overview.list;
         QVERIFY(list.isWindowed());
         const int count = list.recordCount();
 
@@ -159,25 +175,27 @@ private Q_SLOTS:
         QVERIFY(!list.addInsertedRow(registerOne("Война")));
         list.setFiltered(false);
 
-        // A short list is read whole, whatever it was before.
-        list.close();
-        list.setWindow(*list.windowShape(), count + 100);
-        list.open();
-        QVERIFY(!list.isWindowed());
-        QCOMPARE(list.recordCount(), count + 5);
+        // A short list is read whole, whatever it was before; the size is the table's rows, not its
+        // greatest key (a project deleted leaves a gap).
+        db.engine().execute("DELETE FROM proekt WHERE id=(SELECT min(id) FROM proekt)", {});
+        const int greatest = db.scalar("SELECT max(id) FROM proekt").toInt();
+        for (const auto& [fromRows, windowed] : {std::pair{greatest, false}, std::pair{greatest - 1, true},
+                                                 std::pair{greatest + 100, false}, std::pair{0, true}}) {
+            list.close();
+            list.setWindow(*list.windowShape(), fromRows);
+            list.open();
+            QCOMPARE(list.isWindowed(), windowed);
+            QCOMPARE(list.recordCount(), count + 4);
+        }
     }
 
     // The grid over a long list: a consistent model, rows read as they are scrolled to, a search typed
     // into the box and a title click, as over a list held whole.
     void theGridScrollsSearchesAndSortsAWindowedList() {
-        TestDatabase db(TestDatabase::Content::Reference);
-        fill(db);
-        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
-        Dataset& list = *module.ADOQuery8;
-        list.setWindow(*list.windowShape(), 0);
-        list.open();
+        WindowedOverview overview;
+        Dataset& list = overview.list;
         QVERIFY(list.isWindowed());
-        Dataset whole(db.engine(), "whole", list.windowShape()->wholeSql());
+        Dataset whole(overview.db.engine(), "whole", list.windowShape()->wholeSql());
         whole.open();
 
         QWidget window;
@@ -211,6 +229,48 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_Escape);
         QCOMPARE(grid->model()->rowCount(), list.recordCount());
         QVERIFY(!list.windowReadFailed());
+    }
+
+    // A page that cannot be read as it comes into sight shows empty cells, and the user is told once
+    // painting is over; the next read of the list reads its rows again.
+    void aPageThatCannotBeReadIsToldToTheUser() {
+        WindowedOverview overview;
+        Dataset& list = overview.list;
+        QWidget window;
+        window.resize(700, 400);
+        DataSource source("source", &list);
+        auto* grid = new DbGrid("grid", &window);
+        grid->setGeometry(0, 0, 700, 400);
+        grid->bind(&source, {{"uch.fio", "ФИО ученика", 200}, {"proekt.nam", "Тема", 200}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBox::startRecording();
+
+        // The list's select no longer runs: a table it reads is gone for a moment.
+        overview.db.engine().execute("ALTER TABLE napr RENAME TO napr_away", {});
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QVERIFY(list.windowReadFailed());
+        const int last = grid->model()->rowCount() - 1;
+        QCOMPARE(grid->model()->index(last, 1).data().toString(), QString());
+        QList<MessageBox::Shown> shown;
+        QTRY_VERIFY(!(shown += MessageBox::takeShown()).isEmpty());
+        QApplication::processEvents();
+        shown += MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1); // once, not at every paint
+        QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+        QVERIFY2(shown[0].text.startsWith("Не удалось прочитать строки списка") && shown[0].text.contains("napr"),
+                 qPrintable(shown[0].text));
+
+        overview.db.engine().execute("ALTER TABLE napr_away RENAME TO napr", {});
+        list.setSort("proekt.nam");
+        QApplication::processEvents();
+        QVERIFY(!list.windowReadFailed());
+        Dataset whole(overview.db.engine(), "whole", list.windowShape()->wholeSql());
+        whole.open();
+        whole.setSort("proekt.nam");
+        QCOMPARE(rowsOf(list), rowsOf(whole));
+        MessageBox::stopRecording();
     }
 };
 

@@ -24,6 +24,11 @@ void Dataset::setWindow(DatasetWindow::Shape shape, int fromRows) {
     Q_ASSERT(!isOpen());
     sql_ = shape.wholeSql();
     window_ = std::make_unique<DatasetWindow>(engine_, std::move(shape));
+    // A page is read while a view paints: the views hear of a failure once the painting is done.
+    window_->setReadFailureHandler([this](const DbError& error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { Q_EMIT pageReadFailed(error); }, Qt::QueuedConnection);
+    });
     windowFrom_ = fromRows;
 }
 
@@ -41,7 +46,7 @@ std::function<Dataset::Read(Engine&)> Dataset::reader() const {
         const int fromRows = from >= 0                                         ? from
                              : engine.dialect() == Engine::Dialect::PostgreSQL ? serverWindowFromRows
                                                                                : fileWindowFromRows;
-        if (shape && DatasetWindow::tableSize(engine, *shape) >= fromRows)
+        if (shape && DatasetWindow::tableReaches(engine, *shape, fromRows))
             return Read{{}, DatasetWindow::readKeys(engine, *shape, params, order)};
         return Read{engine.select(sql, params), std::nullopt};
     };
@@ -167,9 +172,8 @@ bool Dataset::addInsertedKey(const QVariant& key) {
     if (now.others != windowMark_.others || now.own != windowMark_.own + 1)
         return false;
     const qint64 added = key.toLongLong();
-    for (int row = 0; row < window_->count(); ++row)
-        if (window_->keyAt(row) >= added)
-            return false;
+    if (added <= window_->greatestKey())
+        return false;
     Params params = params_;
     params.insert(QStringLiteral("key"), key);
     const ResultTable rows = engine_.select(rowSql_, params);

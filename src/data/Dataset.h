@@ -166,6 +166,9 @@ Q_SIGNALS:
     void rowsReset();
     void currentRowChanged(int row);
     void rowValuesChanged(int row);
+    // Rows of a long list could not be read as they came into sight: they show empty until the
+    // list is read again.
+    void pageReadFailed(const DbError& error);
 
 private:
     void install(ResultTable table, const ChangeMark& mark);

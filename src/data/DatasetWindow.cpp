@@ -1,10 +1,12 @@
 #include "DatasetWindow.h"
 
+#include "ColumnOrder.h"
 #include "DbError.h"
 #include "RussianOrder.h"
 #include "ServerSearchIndexes.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -103,64 +105,15 @@ QString DatasetWindow::Shape::rowSql() const {
     return "SELECT " + selectList(*this) + "\n" + from + conditionOf(*this, key + "=:key");
 }
 
-QString DatasetWindow::Shape::sizeSql() const {
-    return "SELECT count(*) AS n FROM " + table;
+bool DatasetWindow::tableReaches(Engine& engine, const Shape& shape, int rows) {
+    if (rows <= 0)
+        return true;
+    const ResultTable greatest = engine.select("SELECT max(" + shape.key + ") AS n FROM " + shape.table, {});
+    if (greatest.rowCount == 0 || greatest.columns[0].isNull(0) || greatest.columns[0].number(0) < rows)
+        return false;
+    const ResultTable size = engine.select("SELECT count(*) AS n FROM " + shape.table, {});
+    return size.rowCount > 0 && size.columns[0].number(0) >= rows;
 }
-
-int DatasetWindow::tableSize(Engine& engine, const Shape& shape) {
-    const ResultTable table = engine.select(shape.sizeSql(), {});
-    return table.rowCount > 0 ? static_cast<int>(table.columns[0].number(0)) : 0;
-}
-
-namespace {
-
-// The rows' places in the order a whole read sorts them in memory: the values ascending (texts in the
-// Russian order, by each distinct text's place, numbers as numbers), nulls first, rows of equal
-// values in the order they came (the keys' order). A counting sort for texts, as the rows held do.
-std::vector<int> sortedRows(const ColumnStore& values, bool text) {
-    const int count = values.size();
-    std::vector<int> rows(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row)
-        rows[static_cast<size_t>(row)] = row;
-    if (text && values.kind() == ColumnStore::Kind::Text) {
-        const auto distinct = static_cast<size_t>(values.distinctCount());
-        std::vector<QByteArray> keys(distinct);
-        for (size_t k = 0; k < distinct; ++k)
-            keys[k] = RussianOrder::key(values.distinctText(static_cast<int>(k)));
-        std::vector<quint32> order(distinct);
-        for (size_t k = 0; k < distinct; ++k)
-            order[k] = static_cast<quint32>(k);
-        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-            const int byKey = keys[a].compare(keys[b]);
-            return byKey != 0 ? byKey < 0
-                              : RussianOrder::compare(values.distinctText(static_cast<int>(a)),
-                                                      values.distinctText(static_cast<int>(b))) < 0;
-        });
-        std::vector<size_t> bucketOfCode(distinct);
-        for (size_t place = 0; place < distinct; ++place)
-            bucketOfCode[order[place]] = place + 1;
-        const auto bucketOf = [&](int row) {
-            return values.isNull(row) ? 0 : bucketOfCode[static_cast<size_t>(values.code(row))];
-        };
-        std::vector<int> starts(distinct + 2, 0);
-        for (int row = 0; row < count; ++row)
-            ++starts[bucketOf(row) + 1];
-        for (size_t b = 1; b < starts.size(); ++b)
-            starts[b] += starts[b - 1];
-        for (int row = 0; row < count; ++row)
-            rows[static_cast<size_t>(starts[bucketOf(row)]++)] = row;
-        return rows;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const bool na = values.isNull(a), nb = values.isNull(b);
-        if (na || nb)
-            return na > nb;
-        return text ? RussianOrder::compare(values.text(a), values.text(b)) < 0 : values.number(a) < values.number(b);
-    });
-    return rows;
-}
-
-} // namespace
 
 DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, const Params& params,
                                             const Order& order) {
@@ -197,7 +150,11 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     keys.keys.resize(static_cast<size_t>(table.rowCount));
     const ColumnStore* keyColumn = table.rowCount > 0 ? &table.columns[0] : nullptr;
     if (sorted && keyColumn) {
-        keys.valueRows = sortedRows(table.columns[1], sorted->text);
+        // The order of a whole read sorted in memory (ColumnOrder), rows of equal values in key order.
+        const ColumnStore& values = table.columns[1];
+        keys.valueRows.resize(static_cast<size_t>(table.rowCount));
+        std::iota(keys.valueRows.begin(), keys.valueRows.end(), 0);
+        ColumnOrder::sort(keys.valueRows, values, ColumnOrder::textRanks(values));
         for (size_t k = 0; k < keys.valueRows.size(); ++k)
             keys.keys[k] = static_cast<qint64>(keyColumn->number(keys.valueRows[k]));
         keys.sortValues = std::move(table.columns[1]);
@@ -210,6 +167,7 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
 
 void DatasetWindow::install(Keys keys, const Order& order) {
     keys_ = std::move(keys);
+    greatestKey_ = keys_.keys.empty() ? 0 : *std::max_element(keys_.keys.begin(), keys_.keys.end());
     pages_.clear();
     failed_ = false;
     names_.clear();
@@ -221,6 +179,7 @@ void DatasetWindow::install(Keys keys, const Order& order) {
 
 void DatasetWindow::clear() {
     keys_ = Keys();
+    greatestKey_ = 0;
     pages_.clear();
     failed_ = false;
 }
@@ -253,6 +212,7 @@ void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
         valueRows.insert(place, valueRow);
     }
     keys_.keys.insert(at, key);
+    greatestKey_ = std::max(greatestKey_, key);
     // The pages kept from the new row on hold other rows now.
     pages_.clear();
     failed_ = false;
@@ -284,9 +244,11 @@ const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
         page.rows = engine_.select("SELECT " + shape_.key + " AS window_key, " + selectList(shape_) + "\n" +
                                        shape_.from + "\nWHERE " + shape_.key + " IN (" + keys.join(u',') + ")",
                                    {});
-    } catch (const DbError&) {
-        // Painting cannot show an error: the cells stay empty, and the list's owner is told by failed().
+    } catch (const DbError& error) {
+        // Painting cannot show an error: the cells stay empty, and the list's owner is told.
         failed_ = true;
+        if (onReadFailure_)
+            onReadFailure_(error);
         return nullptr;
     }
     QHash<qint64, int> rowOfKey;
@@ -300,22 +262,24 @@ const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
     return &pages_.front();
 }
 
-QVariant DatasetWindow::value(int row, int column) const {
+DatasetWindow::Cell DatasetWindow::cell(int row, int column) const {
     if (row < 0 || row >= count() || column < 0 || column >= names_.size())
         return {};
     const Page* page = pageOf(row);
     if (!page)
         return {};
     const int at = page->resultRow[static_cast<size_t>(row % pageRows)];
-    return at < 0 ? QVariant() : page->rows.columns[static_cast<size_t>(column) + 1].value(at);
+    if (at < 0)
+        return {};
+    return {&page->rows.columns[static_cast<size_t>(column) + 1], at};
+}
+
+QVariant DatasetWindow::value(int row, int column) const {
+    const Cell found = cell(row, column);
+    return found.store ? found.store->value(found.row) : QVariant();
 }
 
 QString DatasetWindow::text(int row, int column) const {
-    if (row < 0 || row >= count() || column < 0 || column >= names_.size())
-        return {};
-    const Page* page = pageOf(row);
-    if (!page)
-        return {};
-    const int at = page->resultRow[static_cast<size_t>(row % pageRows)];
-    return at < 0 ? QString() : page->rows.columns[static_cast<size_t>(column) + 1].text(at);
+    const Cell found = cell(row, column);
+    return found.store ? found.store->text(found.row) : QString();
 }

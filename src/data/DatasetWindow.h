@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatasetFilter.h"
+#include "DbError.h"
 #include "Engine.h"
 #include "ResultTable.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,8 +50,6 @@ public:
         QString wholeSql() const;
         // The same narrowed to the one row whose key is the parameter "key".
         QString rowSql() const;
-        // The number of rows of the key's table: the list has no more.
-        QString sizeSql() const;
     };
     // How the keys were asked for: the sort column ("" for the keys' own order) and the filter.
     struct Order {
@@ -64,9 +64,10 @@ public:
         std::vector<int> valueRows;
     };
 
-    // The number of rows of the key's table, counted by the engine (a list of projects is never
-    // longer than the projects, and the table is counted by its smallest index). Throws DbError.
-    static int tableSize(Engine& engine, const Shape& shape);
+    // Whether the key's table has `rows` rows or more (a list of projects is never longer than the
+    // projects). The greatest key mostly answers without a count: the keys are distinct positive
+    // integers, so a table has no more rows than its greatest key. Throws DbError.
+    static bool tableReaches(Engine& engine, const Shape& shape, int rows);
     // The keys of the rows the filter keeps, in the order asked for. Throws DbError (an unknown
     // field too).
     static Keys readKeys(Engine& engine, const Shape& shape, const Params& params, const Order& order);
@@ -87,12 +88,16 @@ public:
     bool hasField(const QString& field) const { return columnIndex(field) >= 0; }
     qint64 keyAt(int row) const { return keys_.keys[static_cast<size_t>(row)]; }
     int rowOfKey(qint64 key) const;
+    // The greatest key of the rows (0 without rows): a row added later has a greater one.
+    qint64 greatestKey() const { return greatestKey_; }
 
     // A cell of a row shown (its page is read when it is not kept). A failed read leaves the page's
     // cells empty until the list is read again; failed() says so.
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
     bool failed() const { return failed_; }
+    // Called with the error of a page read that failed (once, until the list is read again).
+    void setReadFailureHandler(std::function<void(const DbError&)> handler) { onReadFailure_ = std::move(handler); }
 
 private:
     struct Page {
@@ -101,6 +106,12 @@ private:
         std::vector<int> resultRow; // per row of the page, its row in `rows`, or -1 (gone since)
     };
     const Page* pageOf(int row) const;
+    // Where a cell of a row shown is held: none for a row gone or a page that could not be read.
+    struct Cell {
+        const ColumnStore* store = nullptr;
+        int row = -1;
+    };
+    Cell cell(int row, int column) const;
 
     Engine& engine_;
     Shape shape_;
@@ -108,6 +119,8 @@ private:
     Keys keys_;
     bool sorted_ = false;
     bool textSort_ = false;
+    qint64 greatestKey_ = 0;
     mutable std::deque<Page> pages_; // the last read first
     mutable bool failed_ = false;
+    std::function<void(const DbError&)> onReadFailure_;
 };

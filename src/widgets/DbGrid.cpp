@@ -3,6 +3,7 @@
 #include "ActionGuard.h"
 #include "CellDelegate.h"
 #include "DatasetTableModel.h"
+#include "MessageBox.h"
 #include "data/DataSource.h"
 
 #include <QHeaderView>
@@ -51,6 +52,12 @@ void DbGrid::bind(DataSource* source, const QList<GridColumn>& columns) {
                     selectCurrentRow();
             });
     connect(dataset, &Dataset::currentRowChanged, this, &DbGrid::selectCurrentRow);
+    connect(dataset, &Dataset::pageReadFailed, this, [this](const DbError& error) {
+        MessageBox::error(this, QStringLiteral("Не удалось прочитать строки списка: они показаны пустыми и будут "
+                                               "прочитаны заново, когда список обновится (после поиска, сортировки "
+                                               "или возврата к списку).\n\n") +
+                                    userMessage(error));
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::selectCurrentRow);
     selectCurrentRow();
 }
