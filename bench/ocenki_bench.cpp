@@ -53,6 +53,7 @@
 #include "BenchPaper.h"
 #include "BenchRegistration.h"
 #include "BenchReport.h"
+#include "BenchServerFill.h"
 #include "BenchStartup.h"
 
 namespace {
@@ -130,7 +131,7 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 
 // One engine's figures, in this process, on the database of the working directory as the program
 // finds it there (spr.res, or the server ocenki.ini names).
-int measure(QApplication& app, int projects, const QString& keep) {
+int measure(QApplication& app, int projects, const QString& keep, bool listsOnly) {
     Theme::apply(app);
     MessageBox::startRecording(); // a benchmark shows no boxes; an error is printed instead
     print("projects", projects);
@@ -214,9 +215,17 @@ int measure(QApplication& app, int projects, const QString& keep) {
         QApplication::processEvents();
         print("expert_list_open_ms", elapsedMs(timer));
 
-        timer.restart();
-        stepSelect(*engine, TDataModule3::reportSql(DatabaseFile::schemaVersion));
-        print("engine_select_ms", elapsedMs(timer));
+        if (!listsOnly) {
+            timer.restart();
+            stepSelect(*engine, TDataModule3::reportSql(DatabaseFile::schemaVersion));
+            print("engine_select_ms", elapsedMs(timer));
+        }
+    }
+    if (listsOnly) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        print("peak_rss_mb", usage.ru_maxrss / 1024.0);
+        return 0;
     }
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
     BenchImport::run(program, [](const char* name, double value) { print(name, value); });
@@ -242,9 +251,12 @@ Figures figuresIn(const QByteArray& output) {
 }
 
 QStringList childArguments(const QString& phase, int projects, const QStringList& args) {
-    return {"--phase",    phase,
-            "--projects", QString::number(projects),
-            "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
+    QStringList child{"--phase",    phase,
+                      "--projects", QString::number(projects),
+                      "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
+    if (args.contains("--lists-only"))
+        child << "--lists-only";
+    return child;
 }
 
 // Runs this benchmark for one engine in a process of its own; its figures in order.
@@ -374,7 +386,8 @@ void printTable(const QStringList& heads, const QList<Figures>& columns) {
 
 QString helpText() {
     return QStringLiteral(
-        "Usage: ocenki-bench [--projects N | --scaling] [--server CONNINFO] [--keep PATH] [--cache DIR]\n"
+        "Usage: ocenki-bench [--projects N | --scaling] [--server CONNINFO [--server-only]] [--lists-only]\n"
+        "                    [--prepare-only] [--keep PATH] [--cache DIR]\n"
         "\n"
         "Times what a user of the program waits for over a database of N projects (100000 unless\n"
         "given) and prints one figure a line, \"name value\", beside what the bare engine needs for the\n"
@@ -385,8 +398,12 @@ QString helpText() {
         "  --scaling          every figure for 100000 and 300000 projects side by side, to see how each\n"
         "                     grows with the file\n"
         "  --server CONNINFO  also on a PostgreSQL server database (empty the first time: the cached\n"
-        "                     file is copied there and kept), figures side by side with the file's,\n"
-        "                     then 50 concurrent clients; with --projects only\n"
+        "                     file is copied there by COPY and kept, server_copy_ms), figures side by\n"
+        "                     side with the file's, then 50 concurrent clients; with --projects only\n"
+        "  --prepare-only     only make the databases (generate_ms, server_copy_ms), measure nothing\n"
+        "  --server-only      with --server: the server's figures alone, not the file's\n"
+        "  --lists-only       the start-up and the lists of projects alone: no report, import, paper\n"
+        "                     or journal (their figures at a million rows take long)\n"
         "  --keep PATH        keep the exported workbooks (PATH.<engine>-<N>.xlsx)\n"
         "  --cache DIR        where the generated databases are kept (.bench-cache of the working folder)\n"
         "\n"
@@ -423,7 +440,16 @@ bool prepareServer(const QString& conninfo, const QString& fileFolder, int proje
     QElapsedTimer timer;
     timer.start();
     auto file = openDatabase(DatabaseLocation::file(fileFolder));
-    DatabaseCopy::copy(*file, *server);
+    auto* fileEngine = dynamic_cast<SqlCipherEngine*>(file.get());
+    auto* serverEngine = dynamic_cast<PostgresEngine*>(server.get());
+    try {
+        BenchServerFill::copy(*fileEngine, *serverEngine);
+    } catch (const DbError& error) {
+        // Not a superuser: the program's own copy, row triggers and all (slower by far).
+        out << "note the fast fill failed, copying as the program does: " << error.engineText().simplified()
+            << Qt::endl;
+        DatabaseCopy::copy(*file, *server);
+    }
     server->executeScript("ANALYZE");
     print("server_copy_ms", elapsedMs(timer));
     return true;
@@ -527,7 +553,7 @@ int main(int argc, char** argv) {
         QDir::setCurrent(phase.endsWith("server") ? serverFolder : QDir(cache).filePath(QString::number(projects)));
         if (phase.startsWith("startup"))
             return BenchStartup::run();
-        return measure(app, projects, option(args, "--keep", QString()));
+        return measure(app, projects, option(args, "--keep", QString()), args.contains("--lists-only"));
     }
 
     const QString server = option(args, "--server", QString());
@@ -550,7 +576,17 @@ int main(int argc, char** argv) {
     }
 
     const QString folder = cachedFile(cache, projects);
-    const Figures onFile = measureAll("file", projects, args, ok);
+    if (args.contains("--prepare-only")) {
+        try {
+            return server.isEmpty() || prepareServer(server, folder, projects) ? 0 : 1;
+        } catch (const DbError& error) {
+            out << "error " << error.engineText() << Qt::endl;
+            return 1;
+        }
+    }
+    const Figures onFile = args.contains("--server-only") && !server.isEmpty()
+                               ? Figures{{"projects", QString::number(projects)}}
+                               : measureAll("file", projects, args, ok);
     if (server.isEmpty()) {
         for (const auto& [name, value] : onFile)
             out << name << ' ' << value << Qt::endl;
