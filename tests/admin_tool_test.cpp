@@ -11,6 +11,7 @@
 #include "data/OrganisationContacts.h"
 #include "data/PostgresDialect.h"
 #include "data/RussianPlural.h"
+#include "data/ServerSearchIndexes.h"
 #include "data/SqlCipherEngine.h"
 #include "data/StoredRules.h"
 #include "data/TDataModule3.h"
@@ -336,6 +337,19 @@ private Q_SLOTS:
             QCOMPARE(DatabaseFile::versionOf(*old), 1);
         }
         QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
+
+        // A server database of this version made before it had its search indexes gets them.
+        if (target.location().isServer()) {
+            auto engine = target.open();
+            QVERIFY(!ServerSearchIndexes::missing(*engine));
+            engine->executeScript("DROP INDEX uch_fio_search; DROP INDEX proekt_nam_search;");
+            QVERIFY(ServerSearchIndexes::missing(*engine));
+            const Run indexed = tool(withTarget("upgrade", target));
+            QCOMPARE(indexed.exitCode, 0);
+            QVERIFY2(indexed.out.contains("созданы индексы поиска"), qPrintable(indexed.out));
+            QVERIFY(!ServerSearchIndexes::missing(*engine));
+            QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
+        }
     }
 
     // A database of version 3 whose rows break the rules version 4 keeps: `check` and `upgrade`

@@ -20,6 +20,7 @@
 #include "data/PlainPasswords.h"
 #include "data/ReferenceRules.h"
 #include "data/RussianPlural.h"
+#include "data/ServerSearchIndexes.h"
 #include "data/StoredRules.h"
 #include "data/TableTitles.h"
 #include "data/Transaction.h"
@@ -358,7 +359,9 @@ int upgradeCommand(Invocation& call) {
     auto engine = openDatabase(location);
     const int found = DatabaseFile::versionOf(*engine);
     const int plainPasswords = PlainPasswords::count(*engine);
-    if (found == DatabaseFile::schemaVersion && plainPasswords == 0) {
+    const bool searchIndexesMissing =
+        found >= ServerSearchIndexes::sinceVersion && ServerSearchIndexes::missing(*engine);
+    if (found == DatabaseFile::schemaVersion && plainPasswords == 0 && !searchIndexesMissing) {
         out << location.describe() << ": версия " << found << ", обновлять нечего\n";
         return 0;
     }
@@ -387,7 +390,10 @@ int upgradeCommand(Invocation& call) {
         err << "ocenki-db: " << error.engineText() << "\n"; // the rows, one a line
         return 1;
     }
-    out << location.describe() << ": версия " << found << " обновлена до " << DatabaseFile::schemaVersion << "\n";
+    if (found < DatabaseFile::schemaVersion)
+        out << location.describe() << ": версия " << found << " обновлена до " << DatabaseFile::schemaVersion << "\n";
+    if (searchIndexesMissing)
+        out << location.describe() << ": созданы индексы поиска по ФИО учеников и темам проектов\n";
     if (plainPasswords > 0)
         out << "пароли пользователей (" << plainPasswords << ") теперь хранятся только в виде хеша\n";
     return 0;

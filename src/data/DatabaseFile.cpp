@@ -168,6 +168,9 @@ int upgrade(Engine& engine, const Journal::Author& author) {
                 throw DbError(DbError::Kind::InputRefused, rulesRefusal(broken));
         engine.executeScript(upgradeSql(version, engine.dialect()));
     }
+    // A server database made at this version before its search indexes were part of it gets them.
+    if (found >= ServerSearchIndexes::sinceVersion && ServerSearchIndexes::missing(engine))
+        engine.executeScript(ServerSearchIndexes::makeScript());
     // Passwords kept as typed by an earlier version are hashed; a server then checks them itself.
     if (engine.dialect() == Engine::Dialect::PostgreSQL)
         engine.executeScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto;"));

@@ -1,5 +1,7 @@
 #include "ServerSearchIndexes.h"
 
+#include "ResultTable.h"
+
 namespace ServerSearchIndexes {
 
 QString folded(const QString& expression) {
@@ -20,6 +22,15 @@ QString makeScript() {
     index("uch_fio_search", "uch", "fio");
     index("proekt_nam_search", "proekt", "nam");
     return script;
+}
+
+bool missing(Engine& engine) {
+    if (engine.dialect() != Engine::Dialect::PostgreSQL)
+        return false;
+    const ResultTable found = engine.select(
+        "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname IN (" + namesList() + ")",
+        {});
+    return found.columns[0].integer(0) < 2;
 }
 
 } // namespace ServerSearchIndexes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine.h"
+
 #include <QString>
 
 // What lets a server find a text inside the names and topics of a long list without reading every
@@ -17,7 +19,12 @@ QString folded(const QString& expression);
 // The indexes' names: the server's own, which the file does not have.
 QString namesList(); // 'a', 'b' as SQL literals
 
-// The extension and the indexes over the students' names and the projects' topics.
+// The extension and the indexes over the students' names and the projects' topics; each made only
+// where it is not there yet.
 QString makeScript();
+
+// Whether a server database of version 6 or later lacks any of them (one made at version 6 before
+// they were part of it): `upgrade` makes them. Throws DbError.
+bool missing(Engine& engine);
 
 } // namespace ServerSearchIndexes
