@@ -13,6 +13,7 @@
 #include "widgets/SearchBox.h"
 
 #include <QAbstractItemModelTester>
+#include <QMap>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -65,6 +66,8 @@ class DatasetWindowTest : public GuiTestCase {
                 db.setTutorMarks(id, QList<int>(27, k % 3));
             if (k % 4 == 1)
                 db.setExpertMarks(id, 1, tutors[(k + 1) % tutors.size()], QList<int>(10, 1));
+            if (k % 8 == 1) // both experts, some far apart: the report's sums, grades and divergence
+                db.setExpertMarks(id, 2, tutors[(k + 2) % tutors.size()], QList<int>(10, k % 16 == 1 ? 2 : 1));
         }
         transaction.commit();
     }
@@ -118,6 +121,58 @@ private Q_SLOTS:
                 }
             QVERIFY(!windowed.windowReadFailed());
         }
+    }
+
+    // The report: its filters and every sort as a whole read, the grade counts by the engine as over
+    // the rows held, and the rows read whole for an export the same rows in the same order.
+    void theReportInWindowsShowsWhatAWholeReadShows() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        const DatasetWindow::Shape& shape = *module.ADOQuery14->windowShape();
+        Dataset whole(db.engine(), "whole", shape.wholeSql());
+        Dataset windowed(db.engine(), "windowed", QString());
+        windowed.setWindow(shape, 0);
+        whole.open();
+        windowed.open();
+        QVERIFY(windowed.isWindowed());
+        QCOMPARE(windowed.columnNames(), whole.columnNames());
+        const double year2 = db.scalar("SELECT id FROM god WHERE god='2025/2026'").toDouble();
+        const QList<DatasetFilter> filters = {
+            DatasetFilter(), DatasetFilter().contains("uch.fio", "семён"),
+            DatasetFilter().equals("id_god", year2).contains("spr.fio", "ИВАНОВ"),
+            DatasetFilter().equals("divergent", 1),
+            DatasetFilter().contains("napr.nam", "естеств").contains("disc.nam", "физ").equals("id_god", year2)};
+        const auto gradeCounts = [](const Dataset& rows) {
+            QMap<QString, int> counts;
+            const int column = rows.columnIndex("oc1");
+            for (int row = 0; row < rows.recordCount(); ++row)
+                ++counts[rows.valueAt(row, column).isNull() ? "null" : rows.textAt(row, column)];
+            return counts;
+        };
+        for (int f = 0; f < filters.size(); ++f)
+            for (const QString& sort : QStringList{""} + whole.columnNames()) {
+                for (Dataset* dataset : {&whole, &windowed}) {
+                    dataset->setSort(sort);
+                    dataset->setFilter(filters[f]);
+                    dataset->setFiltered(!filters[f].isEmpty());
+                }
+                const QByteArray where = QStringLiteral("filter %1, sorted by '%2'").arg(f).arg(sort).toUtf8();
+                QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
+                if (!sort.isEmpty() && sort != "oc1")
+                    continue;
+                QMap<QString, int> engineCounts;
+                for (const auto& [value, count] : windowed.countValues("oc1"))
+                    engineCounts[value.isNull() ? "null" : value.toString()] += count;
+                QCOMPARE(engineCounts, gradeCounts(whole));
+                const std::unique_ptr<Dataset> readWhole = windowed.readWhole();
+                QVERIFY(readWhole && !readWhole->isWindowed());
+                QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
+            }
+        QVERIFY(whole.readWhole() == nullptr); // rows held serve as they are
+        // The filters found something, divergent projects too.
+        windowed.setFilter(filters[3]);
+        QVERIFY(windowed.recordCount() > 0);
     }
 
     void theCurrentRowAndTheRefreshBehaveAsForAWholeRead() {

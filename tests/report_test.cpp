@@ -666,10 +666,13 @@ private Q_SLOTS:
         TDataModule3 module(std::move(engine));
         TForm4 form(module, nullptr);
         Dataset* report = module.ADOQuery14;
-        const QString reportSql = report->sql();
+        // A report read in windows (the server's, in the tests) is read by its keys.
+        const auto reads = [&, reportSql = report->sql()] {
+            return observed.selects(reportSql) + observed.selectsStartingWith("SELECT report.id AS window_key");
+        };
 
         form.prepareReport();
-        QCOMPARE(observed.selects(reportSql), 1);
+        QCOMPARE(reads(), 1);
         QCOMPARE(report->recordCount(), 3);
         // The last use leaves the window narrowed and on another row.
         form.sEdit1->setText("Иванов");
@@ -687,9 +690,12 @@ private Q_SLOTS:
             actAs(module.engine(), tutor);
             module.ADOQuery18->exec({{"p1", "Сидоров Сидор"}, {"p2", 2010}});
         }
+        const int readsBefore = reads();
         form.prepareReport();
 
-        QCOMPARE(observed.selects(reportSql), readAgain ? 2 : 1);
+        // Read whole, the report is read again only after a change. Read in windows, its keys are read
+        // again as its filter goes off, and that read shows any change.
+        QCOMPARE(reads() - readsBefore, report->isWindowed() || readAgain ? 1 : 0);
         QVERIFY(!report->isFiltered());
         QCOMPARE(form.sEdit1->text(), QString());
         QCOMPARE(report->currentRow(), 0);

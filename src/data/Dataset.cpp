@@ -75,8 +75,9 @@ void Dataset::openWith(Read read, const ChangeMark& mark) {
     resetRows([&] {
         snapshot_.clear();
         edits_.clear();
-        index_.forgetTexts();
-        index_.rebuild();
+        // The rows are the window's; the sort and the filter stay for it (a rebuild over no rows
+        // would look for the filter's fields in an empty select).
+        index_.clearRows();
         window_->install(std::move(*read.keys), windowOrder(index_.sort(), index_.filter(), index_.isFiltered()));
         windowed_ = true;
         windowMark_ = mark;
@@ -316,6 +317,27 @@ VisibleRows Dataset::visibleRows() const {
     if (!snapshot_.isOpen() || !edits_.isEmpty() || windowed_)
         return {};
     return {snapshot_.shared(), index_.fetchedRows()};
+}
+
+std::unique_ptr<Dataset> Dataset::readWhole() const {
+    if (!windowed_)
+        return nullptr;
+    auto whole = std::make_unique<Dataset>(engine_, name_, sql_);
+    whole->params_ = params_;
+    // Filtered and sorted as it is read, in one pass.
+    whole->index_.setSort(index_.sort());
+    whole->index_.setFilter(index_.filter());
+    whole->index_.setFiltered(index_.isFiltered());
+    whole->open();
+    return whole;
+}
+
+QList<QPair<QVariant, int>> Dataset::countValues(const QString& field) const {
+    checkedColumn(field);
+    if (!windowed_)
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: строки не читаются окнами").arg(name_));
+    return DatasetWindow::countValues(engine_, window_->shape(), params_,
+                                      index_.isFiltered() ? index_.filter() : DatasetFilter(), field);
 }
 
 QString Dataset::textAt(int row, int column) const {

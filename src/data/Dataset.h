@@ -125,6 +125,13 @@ public:
     // goes on (VisibleRows). Its table is null when the dataset is closed, or when an edit shows
     // over the rows read (the rows read do not hold it).
     VisibleRows visibleRows() const;
+    // For work over every visible row at once (an export, paper, statistics): null for rows held
+    // whole, which serve as they are; for a long list read in windows, a dataset of its rows read
+    // whole now, filtered and sorted as the list is, so the same rows in the same order. Throws DbError.
+    std::unique_ptr<Dataset> readWhole() const;
+    // For a list read in windows: how many visible rows hold each value of `field` (a null value is
+    // one of them), counted by the engine. Throws DbError.
+    QList<QPair<QVariant, int>> countValues(const QString& field) const;
 
     // Sorting by one column, ascending, stable, nulls first; an empty name restores the
     // select's own order. The current record stays current.

@@ -22,6 +22,11 @@ public:
     void forgetTexts();
     // No rows, no sort, no filter: the index of a closed dataset.
     void clear();
+    // No rows; the sort and the filter stay.
+    void clearRows() {
+        visible_.clear();
+        textRanks_.clear();
+    }
     // Filters and sorts the snapshot's rows anew.
     void rebuild();
     // Places the snapshot's rows from `firstFetched` on where the filter and the sort put them,

@@ -108,7 +108,9 @@ QString DatasetWindow::Shape::rowSql() const {
 bool DatasetWindow::tableReaches(Engine& engine, const Shape& shape, int rows) {
     if (rows <= 0)
         return true;
-    const ResultTable greatest = engine.select("SELECT max(" + shape.key + ") AS n FROM " + shape.table, {});
+    // The key's column of the table: the key may name it through a select over the table.
+    const QString keyColumn = shape.key.section(QLatin1Char('.'), -1);
+    const ResultTable greatest = engine.select("SELECT max(" + keyColumn + ") AS n FROM " + shape.table, {});
     if (greatest.rowCount == 0 || greatest.columns[0].isNull(0) || greatest.columns[0].number(0) < rows)
         return false;
     const ResultTable size = engine.select("SELECT count(*) AS n FROM " + shape.table, {});
@@ -163,6 +165,20 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
             keys.keys[static_cast<size_t>(row)] = static_cast<qint64>(keyColumn->number(row));
     }
     return keys;
+}
+
+QList<QPair<QVariant, int>> DatasetWindow::countValues(Engine& engine, const Shape& shape, const Params& params,
+                                                       const DatasetFilter& filter, const QString& field) {
+    Params all = params;
+    const QString condition = filterCondition(engine.dialect(), shape, filter, all);
+    const QString expression = columnNamed(shape, field).expression;
+    const ResultTable table = engine.select("SELECT " + expression + " AS window_value, count(*) AS window_count\n" +
+                                                shape.from + conditionOf(shape, condition) + "\nGROUP BY " + expression,
+                                            all);
+    QList<QPair<QVariant, int>> counts;
+    for (int row = 0; row < table.rowCount; ++row)
+        counts.append({table.columns[0].value(row), static_cast<int>(table.columns[1].number(row))});
+    return counts;
 }
 
 void DatasetWindow::install(Keys keys, const Order& order) {

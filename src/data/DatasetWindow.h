@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -71,6 +72,11 @@ public:
     // The keys of the rows the filter keeps, in the order asked for. Throws DbError (an unknown
     // field too).
     static Keys readKeys(Engine& engine, const Shape& shape, const Params& params, const Order& order);
+
+    // How many rows the filter keeps per value of `field`, counted by the engine (a null value is
+    // one of them). Throws DbError.
+    static QList<QPair<QVariant, int>> countValues(Engine& engine, const Shape& shape, const Params& params,
+                                                   const DatasetFilter& filter, const QString& field);
 
     DatasetWindow(Engine& engine, Shape shape) : engine_(engine), shape_(std::move(shape)) {}
 

@@ -52,9 +52,13 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-} // namespace
+// The report select: its columns (each as the outermost select lists it) and what follows them.
+struct ReportSelect {
+    QStringList columns;
+    QString from;
+};
 
-QString TDataModule3::reportSql(int schemaVersion) {
+ReportSelect reportSelect(int schemaVersion) {
     // The innermost select reads the rows and the per-criterion means; the next levels add
     // the sums that reuse earlier results, since SQLite cannot refer to an alias of the same
     // select list. Marks of a project not yet assessed are null, so its sums and grade are too.
@@ -121,9 +125,31 @@ QString TDataModule3::reportSql(int schemaVersion) {
           << "CASE WHEN oc_e3=1 THEN 'третий эксперт' WHEN divergent=1 THEN 'есть' ELSE 'нет' END AS \"Расхождение\"";
 
     // Every nested select is named: the server requires it of a select in FROM.
-    return "SELECT " + outer.join(", ") +
-           "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-           inner.join(", ") + "\n" + projectJoin + "\n" + expertsJoin + ") AS marks) AS sums) AS totals";
+    return {outer, "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
+                       inner.join(", ") + "\n" + projectJoin + "\n" + expertsJoin + ") AS marks) AS sums) AS totals"};
+}
+
+} // namespace
+
+QString TDataModule3::reportSql(int schemaVersion) {
+    const ReportSelect select = reportSelect(schemaVersion);
+    return "SELECT " + select.columns.join(", ") + select.from;
+}
+
+DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
+    static const QStringList textColumns{"uch.fio", "spr.fio", "napr.nam",   "disc.nam",   "god",        "proekt.nam",
+                                         "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
+    // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
+    QList<DatasetWindow::Column> columns;
+    for (QString name : reportSelect(schemaVersion).columns) {
+        if (const qsizetype as = name.lastIndexOf(QLatin1String(" AS ")); as >= 0)
+            name = name.mid(as + 4);
+        name.remove(QLatin1Char('"'));
+        columns << DatasetWindow::Column{name, "report." + quoted(name), textColumns.contains(name)};
+    }
+    // The report's rows in the order of registration, read whole or in windows.
+    return {"FROM (" + reportSql(schemaVersion) + ") AS report", QString(), QStringLiteral("report.id"),
+            QStringLiteral("proekt"), columns};
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
@@ -202,7 +228,8 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
                            marksWrite);
     // The select of the current schema; schemaVersion() puts that of an earlier one in its place. The
     // version is not read here: the connection may still be being made.
-    ADOQuery14 = select("ADOQuery14", reportSql(DatabaseFile::schemaVersion));
+    ADOQuery14 = select("ADOQuery14", QString());
+    ADOQuery14->setWindow(reportShape(DatabaseFile::schemaVersion));
     ADOQuery15 =
         select("ADOQuery15", "select " + UsersTable::visibleColumns + " from spr where pr_t=1 order by fio COLLATE RU");
     ADOQuery16 = select("ADOQuery16", "select * from napr order by nam COLLATE RU");
@@ -255,7 +282,7 @@ int TDataModule3::schemaVersion() {
         schemaVersion_ = DatabaseFile::versionOf(*engine_);
         if (schemaVersion_ < DatabaseFile::schemaVersion) {
             ADOQuery14->close();
-            ADOQuery14->setSql(reportSql(schemaVersion_));
+            ADOQuery14->setWindow(reportShape(schemaVersion_));
         }
     }
     return schemaVersion_;

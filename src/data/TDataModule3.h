@@ -54,6 +54,8 @@ public:
     // p3_1 … p3_10, his name "Выражение3"), then divergent (1 when the two experts' marks diverge
     // or a third expert has assessed) and its text "Расхождение".
     static QString reportSql(int schemaVersion);
+    // The report as a list that may be long: the same columns, in the order of registration.
+    static DatasetWindow::Shape reportShape(int schemaVersion);
 
     // The schema version of the database, read at the first call (the report select of an earlier
     // version is put in place then: call it before opening the report). Throws DbError.

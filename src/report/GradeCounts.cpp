@@ -29,13 +29,18 @@ GradeCounts GradeCounts::of(const Dataset& report) {
     const int column = report.columnIndex(QStringLiteral("oc1"));
     if (column < 0)
         throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"oc1\" не найдено").arg(report.objectName()));
+    if (report.isWindowed()) {
+        for (const auto& [value, count] : report.countValues(QStringLiteral("oc1")))
+            counts.add(value.isNull() ? QString() : value.toString(), count);
+        return counts;
+    }
     const int rows = report.recordCount();
     for (int row = 0; row < rows; ++row)
         counts.add(report.textAt(row, column));
     return counts;
 }
 
-void GradeCounts::add(QStringView grade) {
+void GradeCounts::add(QStringView grade, int count) {
     int category = Unassessed;
     if (grade.size() == 1) {
         switch (grade.front().unicode()) {
@@ -55,7 +60,7 @@ void GradeCounts::add(QStringView grade) {
             break;
         }
     }
-    ++counts_[static_cast<size_t>(category)];
+    counts_[static_cast<size_t>(category)] += count;
 }
 
 int GradeCounts::total() const {

@@ -20,8 +20,8 @@ public:
     // has no grade field; a dataset not yet read counts nothing.
     static GradeCounts of(const Dataset& report);
 
-    // Counts one project by its grade text ("5" … "2", empty for none).
-    void add(QStringView grade);
+    // Counts `count` projects (one unless said) by their grade text ("5" … "2", empty for none).
+    void add(QStringView grade, int count = 1);
 
     int count(int category) const { return counts_[static_cast<size_t>(category)]; }
     int total() const;

@@ -149,19 +149,24 @@ QString ReportPaper::saveProtocolPdf() {
 }
 
 QString ReportPaper::saveProtocolsPdf() {
-    const int count = report_.recordCount();
-    if (count == 0) {
+    if (report_.recordCount() == 0) {
         MessageBox::information(&form_, QStringLiteral("В отчёте нет ни одного проекта: протоколов не будет."));
         return {};
     }
     // The rows are read here, on the window thread that owns the dataset; the pages are made on
     // the worker.
     std::vector<ProtocolData> protocols;
-    protocols.reserve(size_t(count));
+    protocols.reserve(size_t(report_.recordCount()));
     const QString head = headName();
     const QString date = today();
-    for (int row = 0; row < count; ++row)
-        protocols.push_back(ProtocolSource::read(report_, row, head, date));
+    {
+        const std::unique_ptr<Dataset> whole = report_.readWhole(); // a long report: every row at once
+        const Dataset& rows = whole ? *whole : report_;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            protocols.push_back(ProtocolSource::read(rows, row, head, date));
+    }
+    // As many as were read: a long report's rows are read anew, and may have changed since shown.
+    const int count = static_cast<int>(protocols.size());
 
     QString path, failure;
     BackgroundTask::Outcome outcome = BackgroundTask::Outcome::Cancelled;

@@ -28,6 +28,14 @@ SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns)
     return table;
 }
 
+SpreadsheetTable stage(std::shared_ptr<const Dataset> dataset, const QList<GridColumn>& columns) {
+    SpreadsheetTable table = stage(*dataset, columns);
+    table.fillRecord = [dataset, fill = std::move(table.fillRecord)](int row, std::vector<SpreadsheetCell>& cells) {
+        fill(row, cells);
+    };
+    return table;
+}
+
 SpreadsheetCell cellOf(const QVariant& value) {
     SpreadsheetCell cell;
     if (value.isNull())

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QLocale>
 #include <QVariant>
+#include <memory>
 
 class Dataset;
 
@@ -18,6 +19,9 @@ namespace SpreadsheetStaging {
 // Reads the visible rows directly, when the table's records are asked for; the dataset's
 // current row is not moved, and the dataset must stay as it is while the table is in use.
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns);
+// The same over rows the table holds on to for as long as it is in use (a long report read whole
+// for the paper).
+SpreadsheetTable stage(std::shared_ptr<const Dataset> dataset, const QList<GridColumn>& columns);
 
 // A dataset's value as a staged cell: integers and reals are numbers, nulls empty, the rest text.
 SpreadsheetCell cellOf(const QVariant& value);
