@@ -131,7 +131,12 @@ QString option(const QStringList& args, const QString& name, const QString& fall
 
 // One engine's figures, in this process, on the database of the working directory as the program
 // finds it there (spr.res, or the server ocenki.ini names).
-int measure(QApplication& app, int projects, const QString& keep, bool listsOnly) {
+// How much a run measures: everything, everything but the import, paper and journal (--no-paper),
+// or the start-up and the lists of projects alone (--lists-only).
+enum class Scope { All, NoPaper, ListsOnly };
+
+int measure(QApplication& app, int projects, const QString& keep, Scope scope) {
+    const bool listsOnly = scope == Scope::ListsOnly;
     Theme::apply(app);
     MessageBox::startRecording(); // a benchmark shows no boxes; an error is printed instead
     print("projects", projects);
@@ -228,6 +233,12 @@ int measure(QApplication& app, int projects, const QString& keep, bool listsOnly
         return 0;
     }
     BenchReport::run(program, keep, [](const char* name, double value) { print(name, value); });
+    if (scope == Scope::NoPaper) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        print("peak_rss_mb", usage.ru_maxrss / 1024.0);
+        return 0;
+    }
     BenchImport::run(program, [](const char* name, double value) { print(name, value); });
     BenchPaper::run(program, [](const char* name, double value) { print(name, value); });
     BenchJournal::run(program, [](const char* name, double value) { print(name, value); });
@@ -254,8 +265,9 @@ QStringList childArguments(const QString& phase, int projects, const QStringList
     QStringList child{"--phase",    phase,
                       "--projects", QString::number(projects),
                       "--cache",    option(args, "--cache", QDir::current().filePath(".bench-cache"))};
-    if (args.contains("--lists-only"))
-        child << "--lists-only";
+    for (const char* scope : {"--lists-only", "--no-paper"})
+        if (args.contains(scope))
+            child << scope;
     return child;
 }
 
@@ -386,8 +398,8 @@ void printTable(const QStringList& heads, const QList<Figures>& columns) {
 
 QString helpText() {
     return QStringLiteral(
-        "Usage: ocenki-bench [--projects N | --scaling] [--server CONNINFO [--server-only]] [--lists-only]\n"
-        "                    [--prepare-only] [--keep PATH] [--cache DIR]\n"
+        "Usage: ocenki-bench [--projects N | --scaling] [--server CONNINFO [--server-only]]\n"
+        "                    [--lists-only | --no-paper] [--prepare-only] [--keep PATH] [--cache DIR]\n"
         "\n"
         "Times what a user of the program waits for over a database of N projects (100000 unless\n"
         "given) and prints one figure a line, \"name value\", beside what the bare engine needs for the\n"
@@ -404,6 +416,7 @@ QString helpText() {
         "  --server-only      with --server: the server's figures alone, not the file's\n"
         "  --lists-only       the start-up and the lists of projects alone: no report, import, paper\n"
         "                     or journal (their figures at a million rows take long)\n"
+        "  --no-paper         the same and the report (its export included): no import, paper or journal\n"
         "  --keep PATH        keep the exported workbooks (PATH.<engine>-<N>.xlsx)\n"
         "  --cache DIR        where the generated databases are kept (.bench-cache of the working folder)\n"
         "\n"
@@ -553,7 +566,10 @@ int main(int argc, char** argv) {
         QDir::setCurrent(phase.endsWith("server") ? serverFolder : QDir(cache).filePath(QString::number(projects)));
         if (phase.startsWith("startup"))
             return BenchStartup::run();
-        return measure(app, projects, option(args, "--keep", QString()), args.contains("--lists-only"));
+        return measure(app, projects, option(args, "--keep", QString()),
+                       args.contains("--lists-only") ? Scope::ListsOnly
+                       : args.contains("--no-paper") ? Scope::NoPaper
+                                                     : Scope::All);
     }
 
     const QString server = option(args, "--server", QString());

@@ -228,6 +228,10 @@ private Q_SLOTS:
         list.setFilter(DatasetFilter().contains("proekt.nam", "мир"));
         list.setFiltered(true);
         QVERIFY(!list.addInsertedRow(registerOne("Война")));
+        list.requery(); // the search stays on
+        QVERIFY(list.isFiltered());
+        QVERIFY(list.recordCount() > 0);
+        QCOMPARE(list.findRow("proekt.nam", "Война"), -1);
         list.setFiltered(false);
 
         // A short list is read whole, whatever it was before; the size is the table's rows, not its

@@ -16,7 +16,10 @@ int columnOf(const Dataset& report, const QString& field) {
 
 } // namespace
 
-AgreementInput AgreementInput::fromReport(const Dataset& report) {
+AgreementInput AgreementInput::fromReport(const Dataset& shown) {
+    // Every row at once: a long report read in windows is read whole for this.
+    const std::unique_ptr<Dataset> whole = shown.readWhole();
+    const Dataset& report = whole ? *whole : shown;
     AgreementInput input;
     if (!report.isOpen())
         return input;

@@ -46,7 +46,10 @@ std::pair<SpreadsheetTable, SpreadsheetTable> recordTables(const Dataset& report
 
 } // namespace
 
-SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+SpreadsheetWorkbook stage(const Dataset& shown, const QList<GridColumn>& summaryColumns) {
+    // Every row at once: a long report read in windows is read whole for this, once for every sheet.
+    const std::unique_ptr<Dataset> whole = shown.readWhole();
+    const Dataset& report = whole ? *whole : shown;
     auto [summaryTable, criteriaTable] = recordTables(report, summaryColumns);
 
     SpreadsheetSheet summary;

@@ -8,6 +8,9 @@
 namespace SpreadsheetStaging {
 
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns) {
+    // A long report read in windows is read whole, and the table holds on to those rows.
+    if (std::unique_ptr<Dataset> whole = dataset.readWhole())
+        return stage(std::shared_ptr<const Dataset>(std::move(whole)), columns);
     SpreadsheetTable table;
     std::vector<int> source;
     source.reserve(static_cast<size_t>(columns.size()));

@@ -468,10 +468,7 @@ QString TForm4::filterExpression() const {
 
 SpreadsheetTable TForm4::stageSpreadsheet() {
     Dataset* report = dataModule_.ADOQuery14;
-    const QList<GridColumn>& columns = sDBGrid1->tableModel()->columns();
-    std::shared_ptr<const Dataset> whole = report->readWhole(); // a long report: every row at once
-    SpreadsheetTable table =
-        whole ? SpreadsheetStaging::stage(std::move(whole), columns) : SpreadsheetStaging::stage(*report, columns);
+    SpreadsheetTable table = SpreadsheetStaging::stage(*report, sDBGrid1->tableModel()->columns());
     // The staging has gone through the rows; the grid is left on the last of them.
     if (report->recordCount() > 0)
         report->setCurrentRow(report->recordCount() - 1);
@@ -480,8 +477,7 @@ SpreadsheetTable TForm4::stageSpreadsheet() {
 
 SpreadsheetWorkbook TForm4::stageWorkbook() {
     Dataset* report = dataModule_.ADOQuery14;
-    const std::unique_ptr<Dataset> whole = report->readWhole(); // a long report: every row at once
-    SpreadsheetWorkbook workbook = ReportWorkbook::stage(whole ? *whole : *report, sDBGrid1->tableModel()->columns());
+    SpreadsheetWorkbook workbook = ReportWorkbook::stage(*report, sDBGrid1->tableModel()->columns());
     workbook.print = {{SystemTitle::full, filterInWords(), Clock::today().toString(QStringLiteral("dd.MM.yyyy"))},
                       QStringLiteral("Отчет"),
                       session_ ? session_->fio : QString(),
@@ -580,8 +576,7 @@ ExpertAgreementWindow* TForm4::prepareAgreement() {
         agreementWindow_->setPlacement(FramedDialog::Placement::ParentCentre);
     }
     const WaitCursor::Scoped wait;
-    const std::unique_ptr<Dataset> whole = dataModule_.ADOQuery14->readWhole(); // a long report: every row
-    agreementWindow_->setInput(AgreementInput::fromReport(whole ? *whole : *dataModule_.ADOQuery14));
+    agreementWindow_->setInput(AgreementInput::fromReport(*dataModule_.ADOQuery14));
     return agreementWindow_;
 }
 
