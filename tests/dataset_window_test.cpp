@@ -170,6 +170,19 @@ private Q_SLOTS:
                 QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
             }
         QVERIFY(whole.readWhole() == nullptr); // rows held serve as they are
+
+        // Read whole in runs of keys (a last run short, or empty), the rows of one select.
+        for (Dataset* dataset : {&whole, &windowed}) {
+            dataset->setFiltered(false);
+            dataset->setSort(QString());
+        }
+        QCOMPARE(whole.recordCount(), 260);
+        for (const int runRows : {7, 13, 1000}) {
+            Dataset inRuns(db.engine(), "runs", QString());
+            inRuns.openWith(DatasetWindow::readAll(db.engine(), shape, {}, runRows), ChangeMark());
+            QCOMPARE(inRuns.columnNames(), whole.columnNames());
+            QVERIFY2(rowsOf(inRuns) == rowsOf(whole), qPrintable(QString::number(runRows)));
+        }
         // The filters found something, divergent projects too.
         windowed.setFilter(filters[3]);
         QVERIFY(windowed.recordCount() > 0);

@@ -78,6 +78,17 @@ void ColumnStore::appendReal(double value) {
     nulls_.push_back(false);
 }
 
+void ColumnStore::appendCell(const ColumnStore& from, int row) {
+    if (from.isNull(row))
+        appendNull();
+    else if (from.kind() == Kind::Integer)
+        appendInteger(from.integer(row));
+    else if (from.kind() == Kind::Real)
+        appendReal(from.number(row));
+    else
+        appendText(from.textView(row));
+}
+
 void ColumnStore::appendText(QStringView value) {
     if (kind_ != Kind::Text)
         becomeText();

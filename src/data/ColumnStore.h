@@ -24,6 +24,8 @@ public:
     // The same for a text in UTF-8, as the engines read it: a text seen before in this column is
     // found by its bytes, and only a new one is converted.
     void appendTextUtf8(QByteArrayView value);
+    // The cell `row` of another column, as it is there (a text found among this column's own).
+    void appendCell(const ColumnStore& from, int row);
 
     int size() const { return static_cast<int>(nulls_.size()); }
     Kind kind() const { return kind_; }

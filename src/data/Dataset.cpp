@@ -328,7 +328,8 @@ std::unique_ptr<Dataset> Dataset::readWhole() const {
     whole->index_.setSort(index_.sort());
     whole->index_.setFilter(index_.filter());
     whole->index_.setFiltered(index_.isFiltered());
-    whole->open();
+    const ChangeMark mark = engine_.changeMark();
+    whole->install(DatasetWindow::readAll(engine_, window_->shape(), params_), mark);
     return whole;
 }
 

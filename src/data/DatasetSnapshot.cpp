@@ -32,18 +32,8 @@ void DatasetSnapshot::append(const ResultTable& rows, const ChangeMark& now) {
     if (table_.use_count() > 1)
         table_ = std::make_shared<ResultTable>(*table_);
     for (int r = 0; r < rows.rowCount; ++r) {
-        for (size_t c = 0; c < rows.columns.size(); ++c) {
-            const ColumnStore& from = rows.columns[c];
-            ColumnStore& to = table_->columns[c];
-            if (from.isNull(r))
-                to.appendNull();
-            else if (from.kind() == ColumnStore::Kind::Integer)
-                to.appendInteger(from.integer(r));
-            else if (from.kind() == ColumnStore::Kind::Real)
-                to.appendReal(from.number(r));
-            else
-                to.appendText(from.textView(r));
-        }
+        for (size_t c = 0; c < rows.columns.size(); ++c)
+            table_->columns[c].appendCell(rows.columns[c], r);
         ++table_->rowCount;
     }
     mark_ = now;

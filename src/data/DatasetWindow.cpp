@@ -181,6 +181,37 @@ QList<QPair<QVariant, int>> DatasetWindow::countValues(Engine& engine, const Sha
     return counts;
 }
 
+ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Params& params, int runRows) {
+    const auto runSql = [&](const QString& after) {
+        return "SELECT " + shape.key + " AS window_key, " + selectList(shape) + "\n" + shape.from +
+               conditionOf(shape, after) + "\nORDER BY " + shape.key + QStringLiteral(" LIMIT %1").arg(runRows);
+    };
+    const QString firstRun = runSql(QString()), nextRun = runSql(shape.key + " > :window_after");
+    Params run = params;
+    ResultTable all;
+    for (;;) {
+        ResultTable rows = engine.select(run.contains(QStringLiteral("window_after")) ? nextRun : firstRun, run);
+        if (rows.rowCount > 0)
+            run.insert(QStringLiteral("window_after"), rows.columns[0].integer(rows.rowCount - 1));
+        if (all.columns.empty()) {
+            all = std::move(rows);
+        } else {
+            for (int r = 0; r < rows.rowCount; ++r)
+                for (size_t c = 0; c < rows.columns.size(); ++c)
+                    all.columns[c].appendCell(rows.columns[c], r);
+            all.rowCount += rows.rowCount;
+        }
+        if (rows.rowCount < runRows)
+            break;
+    }
+    // The key was read to go on from; the list's columns are the rest.
+    all.names.removeFirst();
+    all.columns.erase(all.columns.begin());
+    for (ColumnStore& column : all.columns)
+        column.shrinkToFit();
+    return all;
+}
+
 void DatasetWindow::install(Keys keys, const Order& order) {
     keys_ = std::move(keys);
     greatestKey_ = keys_.keys.empty() ? 0 : *std::max_element(keys_.keys.begin(), keys_.keys.end());
