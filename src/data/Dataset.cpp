@@ -337,8 +337,7 @@ QList<QPair<QVariant, int>> Dataset::countValues(const QString& field) const {
     checkedColumn(field);
     if (!windowed_)
         throw DbError(DbError::Kind::General, QStringLiteral("%1: строки не читаются окнами").arg(name_));
-    return DatasetWindow::countValues(engine_, window_->shape(), params_,
-                                      index_.isFiltered() ? index_.filter() : DatasetFilter(), field);
+    return window_->valueCounts(field, params_, index_.isFiltered() ? index_.filter() : DatasetFilter());
 }
 
 QString Dataset::textAt(int row, int column) const {

@@ -130,7 +130,7 @@ public:
     // whole now, filtered and sorted as the list is, so the same rows in the same order. Throws DbError.
     std::unique_ptr<Dataset> readWhole() const;
     // For a list read in windows: how many visible rows hold each value of `field` (a null value is
-    // one of them), counted by the engine. Throws DbError.
+    // one of them), counted by the engine once per read of the list. Throws DbError.
     QList<QPair<QVariant, int>> countValues(const QString& field) const;
 
     // Sorting by one column, ascending, stable, nulls first; an empty name restores the

@@ -212,8 +212,17 @@ ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Par
     return all;
 }
 
+const QList<QPair<QVariant, int>>& DatasetWindow::valueCounts(const QString& field, const Params& params,
+                                                              const DatasetFilter& filter) const {
+    auto known = counts_.constFind(field);
+    if (known == counts_.constEnd())
+        known = counts_.insert(field, countValues(engine_, shape_, params, filter, field));
+    return *known;
+}
+
 void DatasetWindow::install(Keys keys, const Order& order) {
     keys_ = std::move(keys);
+    counts_.clear();
     greatestKey_ = keys_.keys.empty() ? 0 : *std::max_element(keys_.keys.begin(), keys_.keys.end());
     pages_.clear();
     failed_ = false;
@@ -226,6 +235,7 @@ void DatasetWindow::install(Keys keys, const Order& order) {
 
 void DatasetWindow::clear() {
     keys_ = Keys();
+    counts_.clear();
     greatestKey_ = 0;
     pages_.clear();
     failed_ = false;
@@ -260,6 +270,7 @@ void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
     }
     keys_.keys.insert(at, key);
     greatestKey_ = std::max(greatestKey_, key);
+    counts_.clear();
     // The pages kept from the new row on hold other rows now.
     pages_.clear();
     failed_ = false;

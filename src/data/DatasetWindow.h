@@ -93,6 +93,11 @@ public:
     // rows that sort equal), its sort column holding `sortValue`; at the end without a sort.
     void addKey(qint64 key, const QVariant& sortValue);
 
+    // countValues over the rows of the keys installed, asked of the engine once per field until the
+    // keys are read again (a report opened again with nothing changed counts nothing anew).
+    const QList<QPair<QVariant, int>>& valueCounts(const QString& field, const Params& params,
+                                                   const DatasetFilter& filter) const;
+
     int count() const { return static_cast<int>(keys_.keys.size()); }
     const QStringList& names() const { return names_; }
     int columnIndex(const QString& field) const { return names_.indexOf(field); }
@@ -134,4 +139,5 @@ private:
     mutable std::deque<Page> pages_; // the last read first
     mutable bool failed_ = false;
     std::function<void(const DbError&)> onReadFailure_;
+    mutable QHash<QString, QList<QPair<QVariant, int>>> counts_; // by field, for the keys installed
 };
