@@ -179,10 +179,17 @@ private Q_SLOTS:
         QCOMPARE(whole.recordCount(), 260);
         for (const int runRows : {7, 13, 1000}) {
             Dataset inRuns(db.engine(), "runs", QString());
-            inRuns.openWith(DatasetWindow::readAll(db.engine(), shape, {}, runRows), ChangeMark());
+            inRuns.openWith(DatasetWindow::readAll(db.engine(), shape, {}, {}, runRows), ChangeMark());
             QCOMPARE(inRuns.columnNames(), whole.columnNames());
             QVERIFY2(rowsOf(inRuns) == rowsOf(whole), qPrintable(QString::number(runRows)));
         }
+        // Only the rows a filter keeps, in runs too.
+        whole.setFilter(filters[2]);
+        whole.setFiltered(true);
+        Dataset filteredRuns(db.engine(), "runs", QString());
+        filteredRuns.openWith(DatasetWindow::readAll(db.engine(), shape, {}, filters[2], 5), ChangeMark());
+        QVERIFY(filteredRuns.recordCount() > 5);
+        QCOMPARE(rowsOf(filteredRuns), rowsOf(whole));
         // The filters found something, divergent projects too.
         windowed.setFilter(filters[3]);
         QVERIFY(windowed.recordCount() > 0);

@@ -329,7 +329,10 @@ std::unique_ptr<Dataset> Dataset::readWhole() const {
     whole->index_.setFilter(index_.filter());
     whole->index_.setFiltered(index_.isFiltered());
     const ChangeMark mark = engine_.changeMark();
-    whole->install(DatasetWindow::readAll(engine_, window_->shape(), params_), mark);
+    // The engine keeps only the rows the filter keeps; the sort is the program's, as for rows held.
+    whole->install(DatasetWindow::readAll(engine_, window_->shape(), params_,
+                                          index_.isFiltered() ? index_.filter() : DatasetFilter()),
+                   mark);
     return whole;
 }
 

@@ -181,13 +181,18 @@ QList<QPair<QVariant, int>> DatasetWindow::countValues(Engine& engine, const Sha
     return counts;
 }
 
-ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Params& params, int runRows) {
+ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Params& params,
+                                   const DatasetFilter& filter, int runRows) {
+    Params run = params;
+    const QString condition = filterCondition(engine.dialect(), shape, filter, run);
     const auto runSql = [&](const QString& after) {
+        const QString where = condition.isEmpty() ? after
+                              : after.isEmpty()   ? condition
+                                                  : "(" + condition + ") AND " + after;
         return "SELECT " + shape.key + " AS window_key, " + selectList(shape) + "\n" + shape.from +
-               conditionOf(shape, after) + "\nORDER BY " + shape.key + QStringLiteral(" LIMIT %1").arg(runRows);
+               conditionOf(shape, where) + "\nORDER BY " + shape.key + QStringLiteral(" LIMIT %1").arg(runRows);
     };
     const QString firstRun = runSql(QString()), nextRun = runSql(shape.key + " > :window_after");
-    Params run = params;
     ResultTable all;
     for (;;) {
         ResultTable rows = engine.select(run.contains(QStringLiteral("window_after")) ? nextRun : firstRun, run);

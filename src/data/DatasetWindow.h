@@ -78,10 +78,11 @@ public:
     static QList<QPair<QVariant, int>> countValues(Engine& engine, const Shape& shape, const Params& params,
                                                    const DatasetFilter& filter, const QString& field);
 
-    // Every row of the list, in the order of their keys, read in runs of `runRows` rows by key: each
-    // run a statement well within a server's bound on one, where all at once might not be. Throws
-    // DbError.
-    static ResultTable readAll(Engine& engine, const Shape& shape, const Params& params, int runRows = 100000);
+    // Every row of the list the filter keeps, in the order of their keys, read in runs of `runRows`
+    // rows by key: each run a statement well within a server's bound on one, where all at once might
+    // not be. Throws DbError.
+    static ResultTable readAll(Engine& engine, const Shape& shape, const Params& params,
+                               const DatasetFilter& filter = {}, int runRows = 100000);
 
     DatasetWindow(Engine& engine, Shape shape) : engine_(engine), shape_(std::move(shape)) {}
 
