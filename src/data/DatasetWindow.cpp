@@ -196,17 +196,18 @@ ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Par
     ResultTable all;
     for (;;) {
         ResultTable rows = engine.select(run.contains(QStringLiteral("window_after")) ? nextRun : firstRun, run);
-        if (rows.rowCount > 0)
-            run.insert(QStringLiteral("window_after"), rows.columns[0].integer(rows.rowCount - 1));
+        const int read = rows.rowCount;
+        if (read > 0)
+            run.insert(QStringLiteral("window_after"), rows.columns[0].integer(read - 1));
         if (all.columns.empty()) {
             all = std::move(rows);
         } else {
-            for (int r = 0; r < rows.rowCount; ++r)
+            for (int r = 0; r < read; ++r)
                 for (size_t c = 0; c < rows.columns.size(); ++c)
                     all.columns[c].appendCell(rows.columns[c], r);
-            all.rowCount += rows.rowCount;
+            all.rowCount += read;
         }
-        if (rows.rowCount < runRows)
+        if (read < runRows)
             break;
     }
     // The key was read to go on from; the list's columns are the rest.
