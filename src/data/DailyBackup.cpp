@@ -62,15 +62,18 @@ void removeStaleClaim(const QString& path) {
 
 // Claims the day: a file that only one process can create. Returns false when another holds it.
 bool claim(const QString& path) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup)) {
             file.write(claimText());
             return true;
         }
+        // Gone since the open found it (another program removed a stale claim, or gave the day
+        // back): tried again. A folder that does not take files fails every time, the claim never
+        // there; the caller tells it.
         if (!QFileInfo::exists(path))
-            return false; // the folder does not take files: reported by the copy that follows
+            continue;
         if (!isStale(path))
             return false;
         removeStaleClaim(path);
@@ -112,6 +115,8 @@ Outcome run(const QString& folder, const QDate& today, const std::atomic<bool>* 
                 QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(backups.path()))};
     const QString claimPath = target + QStringLiteral(".claim");
     if (!claim(claimPath)) {
+        if (QFileInfo::exists(target)) // made by another program while this one tried
+            return {Outcome::What::AlreadyThere, target, {}};
         if (!QFileInfo::exists(claimPath))
             return {Outcome::What::Failed, target,
                     QStringLiteral("папка %1 закрыта для записи").arg(QDir::toNativeSeparators(backups.path()))};
