@@ -89,18 +89,28 @@ class DatasetWindowTest : public GuiTestCase {
         }
     };
 
+    // One list read both ways: whole, and in windows however short it is.
+    struct BothReads {
+        Dataset whole;
+        Dataset windowed;
+
+        BothReads(Engine& engine, const DatasetWindow::Shape& shape)
+            : whole(engine, "whole", shape.wholeSql()), windowed(engine, "windowed", QString()) {
+            windowed.setWindow(shape, 0);
+            whole.open();
+            windowed.open();
+        }
+    };
+
 private Q_SLOTS:
     void theWindowShowsWhatAWholeReadShows() {
         TestDatabase db(TestDatabase::Content::Reference);
         fill(db);
         TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
         for (Dataset* list : {module.ADOQuery8, module.ADOQuery11}) {
-            const DatasetWindow::Shape& shape = *list->windowShape();
-            Dataset whole(db.engine(), "whole", shape.wholeSql());
-            Dataset windowed(db.engine(), "windowed", QString());
-            windowed.setWindow(shape, 0);
-            whole.open();
-            windowed.open();
+            BothReads reads(db.engine(), *list->windowShape());
+            Dataset& whole = reads.whole;
+            Dataset& windowed = reads.windowed;
             QVERIFY(windowed.isWindowed());
             QVERIFY(whole.recordCount() > 100);
             QCOMPARE(windowed.columnNames(), whole.columnNames());
@@ -130,11 +140,9 @@ private Q_SLOTS:
         fill(db);
         TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
         const DatasetWindow::Shape& shape = *module.ADOQuery14->windowShape();
-        Dataset whole(db.engine(), "whole", shape.wholeSql());
-        Dataset windowed(db.engine(), "windowed", QString());
-        windowed.setWindow(shape, 0);
-        whole.open();
-        windowed.open();
+        BothReads reads(db.engine(), shape);
+        Dataset& whole = reads.whole;
+        Dataset& windowed = reads.windowed;
         QVERIFY(windowed.isWindowed());
         QCOMPARE(windowed.columnNames(), whole.columnNames());
         const double year2 = db.scalar("SELECT id FROM god WHERE god='2025/2026'").toDouble();
