@@ -66,6 +66,26 @@ private Q_SLOTS:
         QCOMPARE(students.recordCount(), 0);
     }
 
+    // The students in the Russian order the program makes as it reads them (names equal in it but for
+    // letter case or Ё in a fixed order of their own), and a requery or a sort undone gives the same.
+    void theProgramOrdersTheRowsItReads() {
+        TestDatabase db;
+        for (const QString& name : QStringList{"Яковлев Ян", "ёлкин Егор", "Абрамов Абрам", "Елкин Егор", "Ёлкин Егор"})
+            db.addStudent(name);
+        Dataset students(db.engine(), "students", "select * from uch order by id");
+        students.setReadOrder("fio");
+        const QStringList expected = {"Абрамов Абрам", "Ёлкин Егор", "Елкин Егор", "ёлкин Егор", "Яковлев Ян"};
+        students.open();
+        QCOMPARE(column(students, "fio"), expected);
+        students.setSort("id");
+        students.setSort("");
+        QCOMPARE(column(students, "fio"), expected);
+        db.addStudent("Б");
+        students.requery();
+        QCOMPARE(column(students, "fio"),
+                 QStringList({"Абрамов Абрам", "Б", "Ёлкин Егор", "Елкин Егор", "ёлкин Егор", "Яковлев Ян"}));
+    }
+
     void emptyResultReadsAsNull() {
         TestDatabase db;
         Dataset users(db.engine(), "users", "select * from spr");

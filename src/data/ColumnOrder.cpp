@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <numeric>
 
 namespace ColumnOrder {
 
@@ -53,6 +54,24 @@ void sort(std::vector<int>& rows, const ColumnStore& store, const std::vector<qu
             return na > nb;
         return store.number(a) < store.number(b);
     });
+}
+
+ResultTable sorted(const ResultTable& table, int column) {
+    const ColumnStore& store = table.columns[static_cast<size_t>(column)];
+    std::vector<int> rows(static_cast<size_t>(table.rowCount));
+    std::iota(rows.begin(), rows.end(), 0);
+    sort(rows, store, textRanks(store));
+    ResultTable result;
+    result.names = table.names;
+    result.columns.resize(table.columns.size());
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        ColumnStore& to = result.columns[c];
+        for (const int row : rows)
+            to.appendCell(table.columns[c], row);
+        to.shrinkToFit();
+    }
+    result.rowCount = table.rowCount;
+    return result;
 }
 
 } // namespace ColumnOrder

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnStore.h"
+#include "ResultTable.h"
 
 #include <QtGlobal>
 #include <vector>
@@ -17,5 +18,9 @@ std::vector<quint32> textRanks(const ColumnStore& store);
 // Sorts `rows` (rows of `store`) by their cells. A text column is sorted by its texts' places
 // (`ranks`, from textRanks), one counting pass over the rows; any other column by its numbers.
 void sort(std::vector<int>& rows, const ColumnStore& store, const std::vector<quint32>& ranks);
+
+// The rows of `table` sorted by its column `column`, the rows that sort equal in the order they
+// are in `table`.
+ResultTable sorted(const ResultTable& table, int column);
 
 } // namespace ColumnOrder

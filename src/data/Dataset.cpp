@@ -1,5 +1,6 @@
 #include "Dataset.h"
 
+#include "ColumnOrder.h"
 #include "DbError.h"
 
 Dataset::Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent)
@@ -40,7 +41,7 @@ std::function<Dataset::Read(Engine&)> Dataset::reader() const {
     std::optional<DatasetWindow::Shape> shape;
     if (window_)
         shape = window_->shape();
-    return [sql = sql_, params = params_, shape, from = windowFrom_,
+    return [sql = sql_, params = params_, shape, from = windowFrom_, readOrder = readOrder_,
             order = windowOrder(index_.sort(), index_.filter(), index_.isFiltered())](Engine& engine) {
         // The table's size decides, not the filter's: the list stays of one kind while the user types.
         const int fromRows = from >= 0                                         ? from
@@ -48,7 +49,10 @@ std::function<Dataset::Read(Engine&)> Dataset::reader() const {
                                                                                : fileWindowFromRows;
         if (shape && DatasetWindow::tableReaches(engine, *shape, fromRows))
             return Read{{}, DatasetWindow::readKeys(engine, *shape, params, order)};
-        return Read{engine.select(sql, params), std::nullopt};
+        ResultTable table = engine.select(sql, params);
+        if (const int column = readOrder.isEmpty() ? -1 : table.columnIndex(readOrder); column >= 0)
+            table = ColumnOrder::sorted(table, column);
+        return Read{std::move(table), std::nullopt};
     };
 }
 

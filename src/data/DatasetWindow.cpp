@@ -113,6 +113,24 @@ bool DatasetWindow::tableReaches(Engine& engine, const Shape& shape, int rows) {
     const ResultTable greatest = engine.select("SELECT max(" + keyColumn + ") AS n FROM " + shape.table, {});
     if (greatest.rowCount == 0 || greatest.columns[0].isNull(0) || greatest.columns[0].number(0) < rows)
         return false;
+    if (engine.dialect() == Engine::Dialect::PostgreSQL) {
+        // The server's own estimate of the table's rows, made as its planner makes it: the rows a page
+        // held at the last analysis times the pages now. A count visits every row (80 ms at a
+        // million projects, at every opening); which way a list is read does not show, so an
+        // estimate well clear of the figure decides, and a count only near it.
+        const ResultTable estimate =
+            engine.select("SELECT CASE WHEN relpages > 0 AND reltuples >= 0 THEN reltuples / relpages * "
+                          "(pg_relation_size(oid) / current_setting('block_size')::integer) END AS n "
+                          "FROM pg_class WHERE oid = to_regclass(:window_table)",
+                          {{QStringLiteral("window_table"), shape.table}});
+        if (estimate.rowCount > 0 && !estimate.columns[0].isNull(0)) {
+            const double rowsNow = estimate.columns[0].number(0);
+            if (rowsNow >= rows * 1.1)
+                return true;
+            if (rowsNow < rows * 0.9)
+                return false;
+        }
+    }
     const ResultTable size = engine.select("SELECT count(*) AS n FROM " + shape.table, {});
     return size.rowCount > 0 && size.columns[0].number(0) >= rows;
 }
@@ -141,28 +159,37 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
         if (!shape.tableWhere.isEmpty())
             where = condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition;
     }
-    // The engine reads the keys in their order, each with its sort value; the program sorts them as
-    // it sorts the rows it holds (the engine's sort with the Russian collation is several times
-    // slower, and the order is the same).
+    // The engine reads the keys, each with its sort value, in no order: its sort of a million keys
+    // costs more than the program's (an index scan visits the rows in the key's order, not as
+    // they lie). The program puts them in the key's order, then sorts them as it sorts the rows it
+    // holds (the engine's sort with the Russian collation is several times slower, and the order
+    // is the same).
     const QString sortValue = sorted ? ", " + sorted->expression + " AS window_sort" : QString();
-    ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + "\n" + from +
-                                          conditionOf(shape, where) + "\nORDER BY " + shape.key,
-                                      all);
+    ResultTable table = engine.select(
+        "SELECT " + shape.key + " AS window_key" + sortValue + "\n" + from + conditionOf(shape, where), all);
+    const size_t rowCount = static_cast<size_t>(table.rowCount);
+    std::vector<qint64> read(rowCount);
+    for (size_t row = 0; row < rowCount; ++row)
+        read[row] = static_cast<qint64>(table.columns[0].number(static_cast<int>(row)));
+    // The rows of the read in the key's order (mostly the order they came in already).
+    std::vector<int> byKey(rowCount);
+    std::iota(byKey.begin(), byKey.end(), 0);
+    if (!std::is_sorted(read.begin(), read.end()))
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](int a, int b) { return read[static_cast<size_t>(a)] < read[static_cast<size_t>(b)]; });
     Keys keys;
-    keys.keys.resize(static_cast<size_t>(table.rowCount));
-    const ColumnStore* keyColumn = table.rowCount > 0 ? &table.columns[0] : nullptr;
-    if (sorted && keyColumn) {
+    keys.keys.resize(rowCount);
+    if (sorted && rowCount > 0) {
         // The order of a whole read sorted in memory (ColumnOrder), rows of equal values in key order.
         const ColumnStore& values = table.columns[1];
-        keys.valueRows.resize(static_cast<size_t>(table.rowCount));
-        std::iota(keys.valueRows.begin(), keys.valueRows.end(), 0);
+        keys.valueRows = std::move(byKey);
         ColumnOrder::sort(keys.valueRows, values, ColumnOrder::textRanks(values));
-        for (size_t k = 0; k < keys.valueRows.size(); ++k)
-            keys.keys[k] = static_cast<qint64>(keyColumn->number(keys.valueRows[k]));
+        for (size_t k = 0; k < rowCount; ++k)
+            keys.keys[k] = read[static_cast<size_t>(keys.valueRows[k])];
         keys.sortValues = std::move(table.columns[1]);
     } else {
-        for (int row = 0; row < table.rowCount; ++row)
-            keys.keys[static_cast<size_t>(row)] = static_cast<qint64>(keyColumn->number(row));
+        for (size_t k = 0; k < rowCount; ++k)
+            keys.keys[k] = read[static_cast<size_t>(byKey[k])];
     }
     return keys;
 }

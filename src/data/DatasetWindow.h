@@ -67,7 +67,8 @@ public:
 
     // Whether the key's table has `rows` rows or more (a list of projects is never longer than the
     // projects). The greatest key mostly answers without a count: the keys are distinct positive
-    // integers, so a table has no more rows than its greatest key. Throws DbError.
+    // integers, so a table has no more rows than its greatest key. On a server, its estimate of the
+    // table's rows answers when it is well clear of `rows` (a count near it). Throws DbError.
     static bool tableReaches(Engine& engine, const Shape& shape, int rows);
     // The keys of the rows the filter keeps, in the order asked for. Throws DbError (an unknown
     // field too).

@@ -179,7 +179,9 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     ADOQuery1 = select("ADOQuery1", "select " + UsersTable::visibleColumns + " from spr order by fio COLLATE RU");
     ADOQuery1->setUpdateTable("spr", "id", textWrite);
     ADOQuery2 = statement("ADOQuery2", UsersTable::insertSql, textWrite);
-    ADOQuery3 = select("ADOQuery3", "select * from uch order by fio COLLATE RU");
+    // A region's students are many: the program puts them in order (Dataset::setReadOrder).
+    ADOQuery3 = select("ADOQuery3", "select * from uch order by id");
+    ADOQuery3->setReadOrder(QStringLiteral("fio"));
     ADOQuery4 = select("ADOQuery4", "select * from god");
     ADOQuery5 = select("ADOQuery5", "select * from disc order by nam COLLATE RU");
     ADOQuery6 = select("ADOQuery6", "select * from napr order by nam COLLATE RU");
