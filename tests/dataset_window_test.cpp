@@ -143,6 +143,11 @@ private Q_SLOTS:
         BothReads reads(db.engine(), shape);
         Dataset& whole = reads.whole;
         Dataset& windowed = reads.windowed;
+        // The grades counted in the read of the keys, not by a statement of their own.
+        Dataset counting(db.engine(), "counting", QString());
+        counting.setWindow(shape, 0);
+        counting.setCountedField("oc1");
+        counting.open();
         QVERIFY(windowed.isWindowed());
         QCOMPARE(windowed.columnNames(), whole.columnNames());
         const double year2 = db.scalar("SELECT id FROM god WHERE god='2025/2026'").toDouble();
@@ -160,7 +165,7 @@ private Q_SLOTS:
         };
         for (int f = 0; f < filters.size(); ++f)
             for (const QString& sort : QStringList{""} + whole.columnNames()) {
-                for (Dataset* dataset : {&whole, &windowed}) {
+                for (Dataset* dataset : {&whole, &windowed, &counting}) {
                     dataset->setSort(sort);
                     dataset->setFilter(filters[f]);
                     dataset->setFiltered(!filters[f].isEmpty());
@@ -169,15 +174,18 @@ private Q_SLOTS:
                 QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
                 if (!sort.isEmpty() && sort != "oc1")
                     continue;
-                QMap<QString, int> engineCounts;
-                for (const auto& [value, count] : windowed.countValues("oc1"))
-                    engineCounts[value.isNull() ? "null" : value.toString()] += count;
-                QCOMPARE(engineCounts, gradeCounts(whole));
-                const std::unique_ptr<Dataset> readWhole = windowed.readWhole();
-                QVERIFY(readWhole && !readWhole->isWindowed());
+                for (const Dataset* dataset : {&windowed, &counting}) {
+                    QMap<QString, int> engineCounts;
+                    for (const auto& [value, count] : dataset->countValues("oc1"))
+                        engineCounts[value.isNull() ? "null" : value.toString()] += count;
+                    QCOMPARE(engineCounts, gradeCounts(whole));
+                }
+                QVERIFY2(rowsOf(counting) == rowsOf(whole), where.constData());
+                const std::shared_ptr<const Dataset> readWhole = windowed.everyRow();
+                QVERIFY(readWhole.get() != &windowed && !readWhole->isWindowed());
                 QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
             }
-        QVERIFY(whole.readWhole() == nullptr); // rows held serve as they are
+        QVERIFY(whole.everyRow().get() == &whole); // rows held serve as they are
 
         // Read whole in runs of keys (a last run short, or empty), the rows of one select.
         for (Dataset* dataset : {&whole, &windowed}) {

@@ -34,7 +34,7 @@ void Dataset::setWindow(DatasetWindow::Shape shape, int fromRows) {
 }
 
 DatasetWindow::Order Dataset::windowOrder(const QString& sort, const DatasetFilter& filter, bool filtered) const {
-    return {sort, filtered ? filter : DatasetFilter()};
+    return {sort, filtered ? filter : DatasetFilter(), countedField_};
 }
 
 std::function<Dataset::Read(Engine&)> Dataset::reader() const {
@@ -323,10 +323,10 @@ VisibleRows Dataset::visibleRows() const {
     return {snapshot_.shared(), index_.fetchedRows()};
 }
 
-std::unique_ptr<Dataset> Dataset::readWhole() const {
+std::shared_ptr<const Dataset> Dataset::everyRow() const {
     if (!windowed_)
-        return nullptr;
-    auto whole = std::make_unique<Dataset>(engine_, name_, sql_);
+        return {std::shared_ptr<void>(), this}; // shares no ownership: the rows are this dataset's
+    auto whole = std::make_shared<Dataset>(engine_, name_, sql_);
     whole->params_ = params_;
     // Filtered and sorted as it is read, in one pass.
     whole->index_.setSort(index_.sort());

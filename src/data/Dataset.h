@@ -49,6 +49,9 @@ public:
     // takes several times the read itself (250 000 students: 500 ms against 70); the program's,
     // on the rows it reads anyway, a fraction of that.
     void setReadOrder(const QString& field) { readOrder_ = field; }
+    // A long list read in windows whose countValues(field) is asked at every read (the report's
+    // grade chart): the values are counted in the read of the keys, not by a statement of their own.
+    void setCountedField(const QString& field) { countedField_ = field; }
     const Params& params() const { return params_; }
     void setParam(const QString& name, const QVariant& value) {
         params_.insert(name, value);
@@ -130,10 +133,11 @@ public:
     // goes on (VisibleRows). Its table is null when the dataset is closed, or when an edit shows
     // over the rows read (the rows read do not hold it).
     VisibleRows visibleRows() const;
-    // For work over every visible row at once (an export, paper, statistics): null for rows held
-    // whole, which serve as they are; for a long list read in windows, a dataset of its rows read
-    // whole now, filtered and sorted as the list is, so the same rows in the same order. Throws DbError.
-    std::unique_ptr<Dataset> readWhole() const;
+    // For work over every visible row at once (an export, paper, statistics): this dataset itself
+    // when it holds its rows (the pointer then owns nothing, and this dataset must outlive the work);
+    // for a long list read in windows, a dataset of its rows read whole now, filtered and sorted as
+    // the list is, so the same rows in the same order. Throws DbError.
+    std::shared_ptr<const Dataset> everyRow() const;
     // For a list read in windows: how many visible rows hold each value of `field` (a null value is
     // one of them), counted by the engine once per read of the list. Throws DbError.
     QList<QPair<QVariant, int>> countValues(const QString& field) const;
@@ -200,6 +204,7 @@ private:
     QString sql_;
     QString rowSql_;
     QString readOrder_;
+    QString countedField_;
     Params params_;
     DatasetSnapshot snapshot_;
     DatasetEditBuffer edits_;

@@ -31,10 +31,6 @@ void DatasetSnapshot::append(const ResultTable& rows, const ChangeMark& now) {
     // Whoever shares the rows keeps them as they were: the snapshot goes on with a copy.
     if (table_.use_count() > 1)
         table_ = std::make_shared<ResultTable>(*table_);
-    for (int r = 0; r < rows.rowCount; ++r) {
-        for (size_t c = 0; c < rows.columns.size(); ++c)
-            table_->columns[c].appendCell(rows.columns[c], r);
-        ++table_->rowCount;
-    }
+    table_->appendRows(rows);
     mark_ = now;
 }

@@ -6,6 +6,7 @@
 #include "ServerSearchIndexes.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -88,6 +89,35 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
     return clauses.join(QLatin1String(" AND "));
 }
 
+// How many rows hold each value of `values` (a null value is one of them).
+QList<QPair<QVariant, int>> countsOf(const ColumnStore& values) {
+    QList<QPair<QVariant, int>> counts;
+    int nulls = 0;
+    if (values.kind() == ColumnStore::Kind::Text) {
+        std::vector<int> perText(static_cast<size_t>(values.distinctCount()), 0);
+        for (int row = 0; row < values.size(); ++row)
+            values.isNull(row) ? ++nulls : ++perText[static_cast<size_t>(values.code(row))];
+        for (size_t code = 0; code < perText.size(); ++code)
+            if (perText[code] > 0)
+                counts.append({values.distinctText(static_cast<int>(code)).toString(), perText[code]});
+    } else {
+        std::map<double, QPair<QVariant, int>> perNumber;
+        for (int row = 0; row < values.size(); ++row) {
+            if (values.isNull(row)) {
+                ++nulls;
+                continue;
+            }
+            auto [at, added] = perNumber.try_emplace(values.number(row), values.value(row), 0);
+            ++at->second.second;
+        }
+        for (const auto& [number, count] : perNumber)
+            counts.append(count);
+    }
+    if (nulls > 0)
+        counts.append({QVariant(), nulls});
+    return counts;
+}
+
 QString selectList(const DatasetWindow::Shape& shape) {
     QStringList items;
     for (const DatasetWindow::Column& column : shape.columns)
@@ -140,7 +170,9 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     Params all = params;
     const QString condition = filterCondition(engine.dialect(), shape, order.filter, all);
     const Column* sorted = order.sort.isEmpty() ? nullptr : &columnNamed(shape, order.sort);
-    // The tables the keys need: the key's own, and those of the columns sorted by or searched in.
+    const Column* counted = order.counted.isEmpty() ? nullptr : &columnNamed(shape, order.counted);
+    // The tables the keys need: the key's own, and those of the columns sorted by, counted or
+    // searched in.
     QString from = shape.from;
     QString where = condition;
     if (!shape.tableFrom.isEmpty()) {
@@ -151,6 +183,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
         };
         if (sorted)
             need(*sorted);
+        if (counted)
+            need(*counted);
         for (const DatasetFilter::Clause& clause : order.filter.clauses())
             for (const QString& field : clause.fields())
                 if (const Column& column = columnNamed(shape, field); column.searchVia.isEmpty())
@@ -163,10 +197,13 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     // costs more than the program's (an index scan visits the rows in the key's order, not as
     // they lie). The program puts them in the key's order, then sorts them as it sorts the rows it
     // holds (the engine's sort with the Russian collation is several times slower, and the order
-    // is the same).
+    // is the same). The counted column's values come in the same read and are counted here: a
+    // second statement, the engine's GROUP BY, would go over the same rows again.
     const QString sortValue = sorted ? ", " + sorted->expression + " AS window_sort" : QString();
-    ResultTable table = engine.select(
-        "SELECT " + shape.key + " AS window_key" + sortValue + "\n" + from + conditionOf(shape, where), all);
+    const QString countedValue = counted ? ", " + counted->expression + " AS window_counted" : QString();
+    ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + countedValue + "\n" +
+                                          from + conditionOf(shape, where),
+                                      all);
     const size_t rowCount = static_cast<size_t>(table.rowCount);
     std::vector<qint64> read(rowCount);
     for (size_t row = 0; row < rowCount; ++row)
@@ -178,6 +215,10 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
         std::sort(byKey.begin(), byKey.end(),
                   [&](int a, int b) { return read[static_cast<size_t>(a)] < read[static_cast<size_t>(b)]; });
     Keys keys;
+    if (counted) {
+        keys.countedField = counted->field;
+        keys.counts = countsOf(table.columns.back());
+    }
     keys.keys.resize(rowCount);
     if (sorted && rowCount > 0) {
         // The order of a whole read sorted in memory (ColumnOrder), rows of equal values in key order.
@@ -226,14 +267,10 @@ ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Par
         const int read = rows.rowCount;
         if (read > 0)
             run.insert(QStringLiteral("window_after"), rows.columns[0].integer(read - 1));
-        if (all.columns.empty()) {
+        if (all.columns.empty())
             all = std::move(rows);
-        } else {
-            for (int r = 0; r < read; ++r)
-                for (size_t c = 0; c < rows.columns.size(); ++c)
-                    all.columns[c].appendCell(rows.columns[c], r);
-            all.rowCount += read;
-        }
+        else
+            all.appendRows(rows);
         if (read < runRows)
             break;
     }
@@ -256,6 +293,8 @@ const QList<QPair<QVariant, int>>& DatasetWindow::valueCounts(const QString& fie
 void DatasetWindow::install(Keys keys, const Order& order) {
     keys_ = std::move(keys);
     counts_.clear();
+    if (!keys_.countedField.isEmpty())
+        counts_.insert(keys_.countedField, std::move(keys_.counts));
     greatestKey_ = keys_.keys.empty() ? 0 : *std::max_element(keys_.keys.begin(), keys_.keys.end());
     pages_.clear();
     failed_ = false;

@@ -56,6 +56,9 @@ public:
     struct Order {
         QString sort;
         DatasetFilter filter; // empty: every row
+        // A field counted by value as the keys are read (as countValues counts it): a list whose
+        // counts are shown with it (the report's grades) asks the engine for them in the same read.
+        QString counted = {};
     };
     // The keys of a read, in order, with the sort column's values (none without a sort): the value
     // of the row shown k-th is sortValues' row valueRows[k].
@@ -63,6 +66,8 @@ public:
         std::vector<qint64> keys;
         ColumnStore sortValues;
         std::vector<int> valueRows;
+        QString countedField; // Order::counted, with its counts
+        QList<QPair<QVariant, int>> counts;
     };
 
     // Whether the key's table has `rows` rows or more (a list of projects is never longer than the

@@ -13,4 +13,11 @@ struct ResultTable {
     int rowCount = 0;
 
     int columnIndex(const QString& name) const { return names.indexOf(name); }
+    // Appends the rows of `more`, a result with the same columns.
+    void appendRows(const ResultTable& more) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            for (int r = 0; r < more.rowCount; ++r)
+                columns[c].appendCell(more.columns[c], r);
+        rowCount += more.rowCount;
+    }
 };

@@ -232,6 +232,7 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     // version is not read here: the connection may still be being made.
     ADOQuery14 = select("ADOQuery14", QString());
     ADOQuery14->setWindow(reportShape(DatabaseFile::schemaVersion));
+    ADOQuery14->setCountedField(QStringLiteral("oc1")); // the grade chart's, at every read
     ADOQuery15 =
         select("ADOQuery15", "select " + UsersTable::visibleColumns + " from spr where pr_t=1 order by fio COLLATE RU");
     ADOQuery16 = select("ADOQuery16", "select * from napr order by nam COLLATE RU");

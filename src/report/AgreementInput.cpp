@@ -18,8 +18,8 @@ int columnOf(const Dataset& report, const QString& field) {
 
 AgreementInput AgreementInput::fromReport(const Dataset& shown) {
     // Every row at once: a long report read in windows is read whole for this.
-    const std::unique_ptr<Dataset> whole = shown.readWhole();
-    const Dataset& report = whole ? *whole : shown;
+    const std::shared_ptr<const Dataset> everyRow = shown.everyRow();
+    const Dataset& report = *everyRow;
     AgreementInput input;
     if (!report.isOpen())
         return input;

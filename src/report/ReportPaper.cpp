@@ -160,10 +160,9 @@ QString ReportPaper::saveProtocolsPdf() {
     const QString head = headName();
     const QString date = today();
     {
-        const std::unique_ptr<Dataset> whole = report_.readWhole(); // a long report: every row at once
-        const Dataset& rows = whole ? *whole : report_;
-        for (int row = 0; row < rows.recordCount(); ++row)
-            protocols.push_back(ProtocolSource::read(rows, row, head, date));
+        const std::shared_ptr<const Dataset> rows = report_.everyRow(); // a long report: read whole
+        for (int row = 0; row < rows->recordCount(); ++row)
+            protocols.push_back(ProtocolSource::read(*rows, row, head, date));
     }
     // As many as were read: a long report's rows are read anew, and may have changed since shown.
     const int count = static_cast<int>(protocols.size());

@@ -48,8 +48,8 @@ std::pair<SpreadsheetTable, SpreadsheetTable> recordTables(const Dataset& report
 
 SpreadsheetWorkbook stage(const Dataset& shown, const QList<GridColumn>& summaryColumns) {
     // Every row at once: a long report read in windows is read whole for this, once for every sheet.
-    const std::unique_ptr<Dataset> whole = shown.readWhole();
-    const Dataset& report = whole ? *whole : shown;
+    const std::shared_ptr<const Dataset> rows = shown.everyRow();
+    const Dataset& report = *rows;
     auto [summaryTable, criteriaTable] = recordTables(report, summaryColumns);
 
     SpreadsheetSheet summary;

@@ -8,33 +8,24 @@
 namespace SpreadsheetStaging {
 
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns) {
-    // A long report read in windows is read whole, and the table holds on to those rows.
-    if (std::unique_ptr<Dataset> whole = dataset.readWhole())
-        return stage(std::shared_ptr<const Dataset>(std::move(whole)), columns);
+    // A long report read in windows is read whole now, and the table holds on to those rows.
+    const std::shared_ptr<const Dataset> rows = dataset.everyRow();
     SpreadsheetTable table;
     std::vector<int> source;
     source.reserve(static_cast<size_t>(columns.size()));
     for (const GridColumn& column : columns) {
         table.titles << column.title;
-        source.push_back(dataset.columnIndex(column.field));
+        source.push_back(rows->columnIndex(column.field));
     }
-    if (!dataset.isOpen())
+    if (!rows->isOpen())
         return table;
 
-    table.rowCount = dataset.recordCount();
-    table.fillRecord = [&dataset, source](int row, std::vector<SpreadsheetCell>& cells) {
+    table.rowCount = rows->recordCount();
+    table.fillRecord = [rows, source](int row, std::vector<SpreadsheetCell>& cells) {
         cells.assign(source.size(), SpreadsheetCell());
         for (size_t c = 0; c < source.size(); ++c)
             if (source[c] >= 0)
-                cells[c] = cellOf(dataset.valueAt(row, source[c]));
-    };
-    return table;
-}
-
-SpreadsheetTable stage(std::shared_ptr<const Dataset> dataset, const QList<GridColumn>& columns) {
-    SpreadsheetTable table = stage(*dataset, columns);
-    table.fillRecord = [dataset, fill = std::move(table.fillRecord)](int row, std::vector<SpreadsheetCell>& cells) {
-        fill(row, cells);
+                cells[c] = cellOf(rows->valueAt(row, source[c]));
     };
     return table;
 }

@@ -20,8 +20,6 @@ namespace SpreadsheetStaging {
 // current row is not moved, and the dataset must stay as it is while the table is in use. A long
 // list read in windows is read whole now instead, its rows held by the table.
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns);
-// The same over rows the table holds on to for as long as it is in use.
-SpreadsheetTable stage(std::shared_ptr<const Dataset> dataset, const QList<GridColumn>& columns);
 
 // A dataset's value as a staged cell: integers and reals are numbers, nulls empty, the rest text.
 SpreadsheetCell cellOf(const QVariant& value);
