@@ -155,7 +155,8 @@ private Q_SLOTS:
             DatasetFilter(), DatasetFilter().contains("uch.fio", "семён"),
             DatasetFilter().equals("id_god", year2).contains("spr.fio", "ИВАНОВ"),
             DatasetFilter().equals("divergent", 1),
-            DatasetFilter().contains("napr.nam", "естеств").contains("disc.nam", "физ").equals("id_god", year2)};
+            DatasetFilter().contains("napr.nam", "естеств").contains("disc.nam", "физ").equals("id_god", year2),
+            DatasetFilter().contains("uch.fio", "нет такого")};
         const auto gradeCounts = [](const Dataset& rows) {
             QMap<QString, int> counts;
             const int column = rows.columnIndex("oc1");

@@ -217,7 +217,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     Keys keys;
     if (counted) {
         keys.countedField = counted->field;
-        keys.counts = countsOf(table.columns.back());
+        if (rowCount > 0)
+            keys.counts = countsOf(table.columns.back());
     }
     keys.keys.resize(rowCount);
     if (sorted && rowCount > 0) {
