@@ -78,8 +78,10 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
             for (qsizetype k = 0; k < fields.size(); ++k) {
                 const DatasetWindow::Column& column = columnNamed(shape, fields[k]);
                 const QString join = column.searchVia.isEmpty() ? column.join : QString();
-                finds << "SELECT " + shape.key + " " + shape.tableFrom + (join.isEmpty() ? QString() : " " + join) +
-                             " WHERE " + alternatives[k];
+                const QString source = join == shape.from ? shape.from
+                                       : join.isEmpty()   ? shape.tableFrom
+                                                          : shape.tableFrom + " " + join;
+                finds << "SELECT " + shape.key + " " + source + " WHERE " + alternatives[k];
             }
             clauses << shape.key + " IN (" + finds.join(QLatin1String(" UNION ")) + ")";
             continue;
@@ -177,8 +179,11 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     QString where = condition;
     if (!shape.tableFrom.isEmpty()) {
         QStringList joins;
+        bool whole = false;
         const auto need = [&](const Column& column) {
-            if (!column.join.isEmpty() && !joins.contains(column.join))
+            if (column.join == shape.from)
+                whole = true;
+            else if (!column.join.isEmpty() && !joins.contains(column.join))
                 joins << column.join;
         };
         if (sorted)
@@ -189,9 +194,11 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
             for (const QString& field : clause.fields())
                 if (const Column& column = columnNamed(shape, field); column.searchVia.isEmpty())
                     need(column);
-        from = shape.tableFrom + (joins.isEmpty() ? QString() : " " + joins.join(u' '));
-        if (!shape.tableWhere.isEmpty())
-            where = condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition;
+        if (!whole) {
+            from = shape.tableFrom + (joins.isEmpty() ? QString() : " " + joins.join(u' '));
+            if (!shape.tableWhere.isEmpty())
+                where = condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition;
+        }
     }
     // The engine reads the keys, each with its sort value, in no order: its sort of a million keys
     // costs more than the program's (an index scan visits the rows in the key's order, not as

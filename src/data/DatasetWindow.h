@@ -31,7 +31,8 @@ public:
         // that table, e.g. "proekt.id_uch IN (SELECT uch.id FROM uch WHERE %1)". The search then
         // reads the joined table alone (once a name, not once a project), by an index where there is one.
         QString searchVia = {};
-        // For a column of a joined table: the join that brings it to the key's table alone.
+        // For a column of a joined table: the join that brings it to the key's table alone; the
+        // shape's `from` itself when only the whole select brings it.
         QString join = {};
     };
     // The select a list stands for: SELECT <key>, <columns> FROM <from> WHERE <where> ORDER BY <key>.

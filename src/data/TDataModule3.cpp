@@ -58,15 +58,24 @@ struct ReportSelect {
     QString from;
 };
 
-ReportSelect reportSelect(int schemaVersion) {
+// What the report select reads: every column, or those of the projects alone, with the names from
+// other tables empty (no join: what the keys of a long report need when no name is sorted by,
+// searched in or counted).
+enum class ReportNames { Joined, Empty };
+
+ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Joined) {
     // The innermost select reads the rows and the per-criterion means; the next levels add
     // the sums that reuse earlier results, since SQLite cannot refer to an alias of the same
     // select list. Marks of a project not yet assessed are null, so its sums and grade are too.
     // The third expert's columns come last, so that every earlier column keeps its place; a
     // database before schema version 3 has no third expert and gives them empty.
     const bool third = schemaVersion >= 3;
-    QStringList inner{"uch.fio AS \"uch.fio\"", "spr.fio AS \"spr.fio\"", "napr.nam AS \"napr.nam\"",
-                      "disc.nam AS \"disc.nam\"", "god.god AS god"};
+    const bool joined = names == ReportNames::Joined;
+    const auto name = [joined](const QString& expression, const QString& as) {
+        return (joined ? expression : QStringLiteral("CAST(NULL AS TEXT)")) + " AS " + as;
+    };
+    QStringList inner{name("uch.fio", "\"uch.fio\""), name("spr.fio", "\"spr.fio\""), name("napr.nam", "\"napr.nam\""),
+                      name("disc.nam", "\"disc.nam\""), name("god.god", "god")};
     const QStringList thirdColumns = Criteria::thirdExpertColumns();
     QStringList proekt = Criteria::proektColumns();
     for (const QString& column : thirdColumns)
@@ -92,13 +101,12 @@ ReportSelect reportSelect(int schemaVersion) {
     inner << "(" + tutorMarks.join("+") + ") AS ii";
     // The experts' names by joins: a sub-select per row and name is what a server's planner may
     // run a million times, and what its JIT compiles at length.
-    inner << "e1.fio AS \"Выражение1\"";
-    inner << "e2.fio AS \"Выражение2\"";
+    inner << name("e1.fio", "\"Выражение1\"");
+    inner << name("e2.fio", "\"Выражение2\"");
     for (const QString& column : thirdColumns)
         inner << (third ? QStringLiteral("proekt.%1 AS %1").arg(column)
                         : QStringLiteral("%1 AS %2").arg(column == "oc_e3" ? "0" : "CAST(NULL AS INTEGER)", column));
-    inner << (third ? QStringLiteral("e3.fio AS \"Выражение3\"")
-                    : QStringLiteral("CAST(NULL AS TEXT) AS \"Выражение3\""));
+    inner << name(third ? QStringLiteral("e3.fio") : QStringLiteral("CAST(NULL AS TEXT)"), "\"Выражение3\"");
     const QString expertsJoin =
         QStringLiteral("LEFT JOIN spr AS e1 ON e1.id = proekt.id_e1 LEFT JOIN spr AS e2 ON e2.id = proekt.id_e2") +
         (third ? QStringLiteral(" LEFT JOIN spr AS e3 ON e3.id = proekt.id_e3") : QString());
@@ -125,8 +133,9 @@ ReportSelect reportSelect(int schemaVersion) {
           << "CASE WHEN oc_e3=1 THEN 'третий эксперт' WHEN divergent=1 THEN 'есть' ELSE 'нет' END AS \"Расхождение\"";
 
     // Every nested select is named: the server requires it of a select in FROM.
+    const QString from = joined ? projectJoin + "\n" + expertsJoin : "FROM proekt WHERE " + projectHasReferences;
     return {outer, "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-                       inner.join(", ") + "\n" + projectJoin + "\n" + expertsJoin + ") AS marks) AS sums) AS totals"};
+                       inner.join(", ") + "\n" + from + ") AS marks) AS sums) AS totals"};
 }
 
 } // namespace
@@ -139,17 +148,28 @@ QString TDataModule3::reportSql(int schemaVersion) {
 DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
     static const QStringList textColumns{"uch.fio", "spr.fio", "napr.nam",   "disc.nam",   "god",        "proekt.nam",
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
+    static const QStringList names{"uch.fio", "spr.fio",    "napr.nam",   "disc.nam",
+                                   "god",     "Выражение1", "Выражение2", "Выражение3"};
+    const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
+    // A name from another table is there only in the whole select.
     QList<DatasetWindow::Column> columns;
     for (QString name : reportSelect(schemaVersion).columns) {
         if (const qsizetype as = name.lastIndexOf(QLatin1String(" AS ")); as >= 0)
             name = name.mid(as + 4);
         name.remove(QLatin1Char('"'));
-        columns << DatasetWindow::Column{name, "report." + quoted(name), textColumns.contains(name)};
+        columns << DatasetWindow::Column{name, "report." + quoted(name), textColumns.contains(name), QString(),
+                                         names.contains(name) ? from : QString()};
     }
-    // The report's rows in the order of registration, read whole or in windows.
-    return {"FROM (" + reportSql(schemaVersion) + ") AS report", QString(), QStringLiteral("report.id"),
-            QStringLiteral("proekt"), columns};
+    // The report's rows in the order of registration, read whole or in windows; the keys from the
+    // projects alone where no name is needed.
+    const ReportSelect projectsAlone = reportSelect(schemaVersion, ReportNames::Empty);
+    return {from,
+            QString(),
+            QStringLiteral("report.id"),
+            QStringLiteral("proekt"),
+            columns,
+            "FROM (SELECT " + projectsAlone.columns.join(", ") + projectsAlone.from + ") AS report"};
 }
 
 TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, QObject* parent)
