@@ -152,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(windowed.columnNames(), whole.columnNames());
         const double year2 = db.scalar("SELECT id FROM god WHERE god='2025/2026'").toDouble();
         const QList<DatasetFilter> filters = {
-            DatasetFilter(), DatasetFilter().contains("uch.fio", "семён"),
+            DatasetFilter(),
+            DatasetFilter().contains("uch.fio", "семён"),
             DatasetFilter().equals("id_god", year2).contains("spr.fio", "ИВАНОВ"),
             DatasetFilter().equals("divergent", 1),
             DatasetFilter().contains("napr.nam", "естеств").contains("disc.nam", "физ").equals("id_god", year2),
