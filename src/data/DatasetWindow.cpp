@@ -64,8 +64,9 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
             else if (column.searchVia.isEmpty())
                 alternatives << folded(dialect, column.expression) + " LIKE :" + param + " ESCAPE '!'";
             else
-                alternatives << column.searchVia.arg(folded(dialect, column.expression) + " LIKE :" + param +
-                                                     " ESCAPE '!'");
+                alternatives << column.searchVia.arg(
+                    folded(dialect, column.searchExpression.isEmpty() ? column.expression : column.searchExpression) +
+                    " LIKE :" + param + " ESCAPE '!'");
         }
         params.insert(param, clause.kind == DatasetFilter::Clause::Kind::Equals
                                  ? QVariant(clause.number)

@@ -34,6 +34,9 @@ public:
         // For a column of a joined table: the join that brings it to the key's table alone; the
         // shape's `from` itself when only the whole select brings it.
         QString join = {};
+        // What the condition in `searchVia` compares, where the joined table names it otherwise than
+        // the list does (the report's "uch.fio" is uch.fio there); `expression` when empty.
+        QString searchExpression = {};
     };
     // The select a list stands for: SELECT <key>, <columns> FROM <from> WHERE <where> ORDER BY <key>.
     struct Shape {

@@ -6,6 +6,8 @@
 #include "DivergenceRule.h"
 #include "UsersTable.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 namespace {
@@ -150,6 +152,14 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
     static const QStringList names{"uch.fio", "spr.fio",    "napr.nam",   "disc.nam",
                                    "god",     "Выражение1", "Выражение2", "Выражение3"};
+    // A name searched for is found in its own table (once a name, by an index where there is one),
+    // and the projects by their reference to it: no join of the whole select.
+    static const QHash<QString, QPair<QString, QString>> searchedIn{
+        {"uch.fio", {"report.id_uch IN (SELECT uch.id FROM uch WHERE %1)", "uch.fio"}},
+        {"spr.fio", {"report.id_t IN (SELECT spr.id FROM spr WHERE %1)", "spr.fio"}},
+        {"napr.nam", {"report.id_napr IN (SELECT napr.id FROM napr WHERE %1)", "napr.nam"}},
+        {"disc.nam", {"report.id_pr IN (SELECT disc.id FROM disc WHERE %1)", "disc.nam"}},
+        {"god", {"report.id_god IN (SELECT god.id FROM god WHERE %1)", "god.god"}}};
     const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
     // A name from another table is there only in the whole select.
@@ -158,8 +168,13 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
         if (const qsizetype as = name.lastIndexOf(QLatin1String(" AS ")); as >= 0)
             name = name.mid(as + 4);
         name.remove(QLatin1Char('"'));
-        columns << DatasetWindow::Column{name, "report." + quoted(name), textColumns.contains(name), QString(),
-                                         names.contains(name) ? from : QString()};
+        const QPair<QString, QString> search = searchedIn.value(name);
+        columns << DatasetWindow::Column{name,
+                                         "report." + quoted(name),
+                                         textColumns.contains(name),
+                                         search.first,
+                                         names.contains(name) ? from : QString(),
+                                         search.second};
     }
     // The report's rows in the order of registration, read whole or in windows; the keys from the
     // projects alone where no name is needed.
