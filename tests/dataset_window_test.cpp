@@ -114,21 +114,25 @@ private Q_SLOTS:
             QVERIFY(windowed.isWindowed());
             QVERIFY(whole.recordCount() > 100);
             QCOMPARE(windowed.columnNames(), whole.columnNames());
-            const QStringList searches = {"", "семен", "Семён", "ЁЛК", "%", "_", "!", "ян", "1", "нет такого"};
+            // The search box's own fields, and the other names, each found in its own table.
+            const QList<QPair<QStringList, QStringList>> searches = {
+                {{"uch.fio", "proekt.nam"}, {"", "семен", "Семён", "ЁЛК", "%", "_", "!", "ян", "1", "нет такого"}},
+                {{"spr.fio", "napr.nam", "disc.nam", "god"}, {"иванов", "естеств", "2025", "нет такого"}}};
             for (const QString& sort : QStringList{""} + whole.columnNames())
-                for (const QString& search : searches) {
-                    const auto apply = [&](Dataset& dataset) {
-                        dataset.setSort(sort);
-                        dataset.setFilter(DatasetFilter().containsAny({"uch.fio", "proekt.nam"}, search));
-                        dataset.setFiltered(!search.isEmpty());
-                    };
-                    apply(whole);
-                    apply(windowed);
-                    const QByteArray where = QStringLiteral("%1 sorted by '%2', searched for '%3'")
-                                                 .arg(list->objectName(), sort, search)
-                                                 .toUtf8();
-                    QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
-                }
+                for (const auto& [fields, texts] : searches)
+                    for (const QString& search : texts) {
+                        const auto apply = [&](Dataset& dataset) {
+                            dataset.setSort(sort);
+                            dataset.setFilter(DatasetFilter().containsAny(fields, search));
+                            dataset.setFiltered(!search.isEmpty());
+                        };
+                        apply(whole);
+                        apply(windowed);
+                        const QByteArray where = QStringLiteral("%1 sorted by '%2', searched for '%3' in %4")
+                                                     .arg(list->objectName(), sort, search, fields.join(','))
+                                                     .toUtf8();
+                        QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
+                    }
             QVERIFY(!windowed.windowReadFailed());
         }
     }

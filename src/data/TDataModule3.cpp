@@ -6,27 +6,56 @@
 #include "DivergenceRule.h"
 #include "UsersTable.h"
 
-#include <QHash>
-#include <QPair>
 #include <QStringList>
+#include <array>
 
 namespace {
 
+// The names a project refers to, each in a table of its own: the field the lists and the report know
+// it by, its table, the project's reference to it and its column there.
+struct ReferencedName {
+    const char* field;
+    const char* table;
+    const char* reference;
+    const char* column;
+};
+constexpr std::array<ReferencedName, 5> referencedNames{{{"uch.fio", "uch", "id_uch", "fio"},
+                                                         {"spr.fio", "spr", "id_t", "fio"},
+                                                         {"napr.nam", "napr", "id_napr", "nam"},
+                                                         {"disc.nam", "disc", "id_pr", "nam"},
+                                                         {"god", "god", "id_god", "god"}}};
+
+const ReferencedName* referencedName(const QString& field) {
+    for (const ReferencedName& name : referencedNames)
+        if (field == QLatin1String(name.field))
+            return &name;
+    return nullptr;
+}
+
+// "uch.fio": the name as its own table calls it.
+QString nameColumn(const ReferencedName& name) {
+    return QLatin1String(name.table) + "." + QLatin1String(name.column);
+}
+
+// How the rows of `rows` (proekt, or the report's select) are found from a condition %1 on the name's
+// own table: the search reads that table alone (once a name, not once a project), by an index where
+// there is one.
+QString searchVia(const ReferencedName& name, const QString& rows) {
+    return QStringLiteral("%1.%2 IN (SELECT %3.id FROM %3 WHERE %4)")
+        .arg(rows, QLatin1String(name.reference), QLatin1String(name.table), QStringLiteral("%1"));
+}
+
 // The columns every list of projects shows, by the names the grids know them by.
 QList<DatasetWindow::Column> projectListColumns() {
-    const auto text = [](const char* field, const char* expression, const char* join = "") {
-        return DatasetWindow::Column{QString::fromUtf8(field), QString::fromUtf8(expression), true, QString(),
-                                     QString::fromUtf8(join)};
-    };
-    DatasetWindow::Column student = text("uch.fio", "uch.fio", "INNER JOIN uch ON uch.id = proekt.id_uch");
-    student.searchVia = QStringLiteral("proekt.id_uch IN (SELECT uch.id FROM uch WHERE %1)");
-    return {text("proekt.nam", "proekt.nam"),
-            text("dat", "proekt.dat"),
-            student,
-            text("spr.fio", "spr.fio", "INNER JOIN spr ON spr.id = proekt.id_t"),
-            text("napr.nam", "napr.nam", "INNER JOIN napr ON napr.id = proekt.id_napr"),
-            text("disc.nam", "disc.nam", "INNER JOIN disc ON disc.id = proekt.id_pr"),
-            text("god", "god.god", "INNER JOIN god ON god.id = proekt.id_god")};
+    QList<DatasetWindow::Column> columns{{QStringLiteral("proekt.nam"), QStringLiteral("proekt.nam")},
+                                         {QStringLiteral("dat"), QStringLiteral("proekt.dat")}};
+    for (const ReferencedName& name : referencedNames) {
+        const QString table = QLatin1String(name.table);
+        columns << DatasetWindow::Column{
+            QLatin1String(name.field), nameColumn(name), true, searchVia(name, QStringLiteral("proekt")),
+            QStringLiteral("INNER JOIN %1 ON %1.id = proekt.%2").arg(table, QLatin1String(name.reference))};
+    }
+    return columns;
 }
 
 // Every project refers to a student, a tutor, a direction, a year and a subject that exist (the
@@ -61,8 +90,8 @@ struct ReportSelect {
 };
 
 // What the report select reads: every column, or those of the projects alone, with the names from
-// other tables empty (no join: what the keys of a long report need when no name is sorted by,
-// searched in or counted).
+// other tables empty (no join: what the keys of a long report need when no name is sorted by or
+// counted; a name searched for is found in its own table).
 enum class ReportNames { Joined, Empty };
 
 ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Joined) {
@@ -152,14 +181,6 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
     static const QStringList names{"uch.fio", "spr.fio",    "napr.nam",   "disc.nam",
                                    "god",     "Выражение1", "Выражение2", "Выражение3"};
-    // A name searched for is found in its own table (once a name, by an index where there is one),
-    // and the projects by their reference to it: no join of the whole select.
-    static const QHash<QString, QPair<QString, QString>> searchedIn{
-        {"uch.fio", {"report.id_uch IN (SELECT uch.id FROM uch WHERE %1)", "uch.fio"}},
-        {"spr.fio", {"report.id_t IN (SELECT spr.id FROM spr WHERE %1)", "spr.fio"}},
-        {"napr.nam", {"report.id_napr IN (SELECT napr.id FROM napr WHERE %1)", "napr.nam"}},
-        {"disc.nam", {"report.id_pr IN (SELECT disc.id FROM disc WHERE %1)", "disc.nam"}},
-        {"god", {"report.id_god IN (SELECT god.id FROM god WHERE %1)", "god.god"}}};
     const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
     // A name from another table is there only in the whole select.
@@ -168,13 +189,15 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
         if (const qsizetype as = name.lastIndexOf(QLatin1String(" AS ")); as >= 0)
             name = name.mid(as + 4);
         name.remove(QLatin1Char('"'));
-        const QPair<QString, QString> search = searchedIn.value(name);
+        // A name searched for is found in its own table, and the projects by their reference to it:
+        // no join of the whole select.
+        const ReferencedName* referenced = referencedName(name);
         columns << DatasetWindow::Column{name,
                                          "report." + quoted(name),
                                          textColumns.contains(name),
-                                         search.first,
+                                         referenced ? searchVia(*referenced, QStringLiteral("report")) : QString(),
                                          names.contains(name) ? from : QString(),
-                                         search.second};
+                                         referenced ? nameColumn(*referenced) : QString()};
     }
     // The report's rows in the order of registration, read whole or in windows; the keys from the
     // projects alone where no name is needed.
