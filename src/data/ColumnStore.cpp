@@ -96,6 +96,19 @@ void ColumnStore::appendText(QStringView value) {
     nulls_.push_back(false);
 }
 
+int ColumnStore::internText(QStringView text) {
+    if (kind_ != Kind::Text)
+        becomeText();
+    return texts_.intern(text);
+}
+
+void ColumnStore::appendCode(int code) {
+    if (kind_ != Kind::Text)
+        becomeText();
+    ints_.push(code);
+    nulls_.push_back(false);
+}
+
 void ColumnStore::appendTextUtf8(QByteArrayView value) {
     if (kind_ != Kind::Text)
         becomeText();

@@ -26,6 +26,11 @@ public:
     void appendTextUtf8(QByteArrayView value);
     // The cell `row` of another column, as it is there (a text found among this column's own).
     void appendCell(const ColumnStore& from, int row);
+    // The code this column gives `text`, kept among its texts though no row holds it yet; a row of it
+    // is then appended by its code alone (a text column of many rows over a few names, made without
+    // finding the name once a row).
+    int internText(QStringView text);
+    void appendCode(int code);
 
     int size() const { return static_cast<int>(nulls_.size()); }
     Kind kind() const { return kind_; }

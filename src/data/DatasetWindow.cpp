@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -121,6 +122,28 @@ QList<QPair<QVariant, int>> countsOf(const ColumnStore& values) {
     return counts;
 }
 
+// The names of `column` for the references read, as a text column row for row (a null or unknown
+// reference: null): each name is read and found once, each row given its name's code.
+ColumnStore namesOfReferences(Engine& engine, const DatasetWindow::Column& column, const ColumnStore& references) {
+    const ResultTable names = engine.select(column.namesSql, {});
+    ColumnStore values;
+    std::unordered_map<qint64, int> codeOfId;
+    codeOfId.reserve(static_cast<size_t>(names.rowCount));
+    for (int row = 0; row < names.rowCount; ++row)
+        if (!names.columns[0].isNull(row) && !names.columns[1].isNull(row))
+            codeOfId.emplace(static_cast<qint64>(names.columns[0].number(row)),
+                             values.internText(names.columns[1].textView(row)));
+    for (int row = 0; row < references.size(); ++row) {
+        const auto code =
+            references.isNull(row) ? codeOfId.end() : codeOfId.find(static_cast<qint64>(references.number(row)));
+        if (code == codeOfId.end())
+            values.appendNull();
+        else
+            values.appendCode(code->second);
+    }
+    return values;
+}
+
 QString selectList(const DatasetWindow::Shape& shape) {
     QStringList items;
     for (const DatasetWindow::Column& column : shape.columns)
@@ -174,6 +197,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     const QString condition = filterCondition(engine.dialect(), shape, order.filter, all);
     const Column* sorted = order.sort.isEmpty() ? nullptr : &columnNamed(shape, order.sort);
     const Column* counted = order.counted.isEmpty() ? nullptr : &columnNamed(shape, order.counted);
+    // A name sorted by through the row's reference to it needs no join.
+    const bool byReference = sorted && !sorted->reference.isEmpty();
     // The tables the keys need: the key's own, and those of the columns sorted by, counted or
     // searched in.
     QString from = shape.from;
@@ -187,7 +212,7 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
             else if (!column.join.isEmpty() && !joins.contains(column.join))
                 joins << column.join;
         };
-        if (sorted)
+        if (sorted && !byReference)
             need(*sorted);
         if (counted)
             need(*counted);
@@ -207,7 +232,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     // holds (the engine's sort with the Russian collation is several times slower, and the order
     // is the same). The counted column's values come in the same read and are counted here: a
     // second statement, the engine's GROUP BY, would go over the same rows again.
-    const QString sortValue = sorted ? ", " + sorted->expression + " AS window_sort" : QString();
+    const QString sortValue =
+        sorted ? ", " + (byReference ? sorted->reference : sorted->expression) + " AS window_sort" : QString();
     const QString countedValue = counted ? ", " + counted->expression + " AS window_counted" : QString();
     ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + countedValue + "\n" +
                                           from + conditionOf(shape, where),
@@ -231,6 +257,8 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     keys.keys.resize(rowCount);
     if (sorted && rowCount > 0) {
         // The order of a whole read sorted in memory (ColumnOrder), rows of equal values in key order.
+        if (byReference)
+            table.columns[1] = namesOfReferences(engine, *sorted, table.columns[1]);
         const ColumnStore& values = table.columns[1];
         keys.valueRows = std::move(byKey);
         ColumnOrder::sort(keys.valueRows, values, ColumnOrder::textRanks(values));

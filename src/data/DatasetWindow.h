@@ -37,6 +37,11 @@ public:
         // What the condition in `searchVia` compares, where the joined table names it otherwise than
         // the list does (the report's "uch.fio" is uch.fio there); `expression` when empty.
         QString searchExpression = {};
+        // For a name of another table that a row refers to by its id: the reference ("proekt.id_t")
+        // and the select of that table's ids and names ("SELECT id, fio FROM spr"). A sort by the
+        // name reads the references, and each name once, not once a row through a join.
+        QString reference = {};
+        QString namesSql = {};
     };
     // The select a list stands for: SELECT <key>, <columns> FROM <from> WHERE <where> ORDER BY <key>.
     struct Shape {

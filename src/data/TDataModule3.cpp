@@ -37,6 +37,15 @@ QString nameColumn(const ReferencedName& name) {
     return QLatin1String(name.table) + "." + QLatin1String(name.column);
 }
 
+// A name column of `rows` (proekt, or the report's select) that a sort reads by the reference to its
+// table, with that table's names once each.
+DatasetWindow::Column sortedByReference(DatasetWindow::Column column, const QString& reference, const char* table,
+                                        const char* nameColumn) {
+    column.reference = reference;
+    column.namesSql = QStringLiteral("SELECT id, %1 FROM %2").arg(QLatin1String(nameColumn), QLatin1String(table));
+    return column;
+}
+
 // How the rows of `rows` (proekt, or the report's select) are found from a condition %1 on the name's
 // own table: the search reads that table alone (once a name, not once a project), by an index where
 // there is one.
@@ -51,9 +60,10 @@ QList<DatasetWindow::Column> projectListColumns() {
                                          {QStringLiteral("dat"), QStringLiteral("proekt.dat")}};
     for (const ReferencedName& name : referencedNames) {
         const QString table = QLatin1String(name.table);
-        columns << DatasetWindow::Column{
-            QLatin1String(name.field), nameColumn(name), true, searchVia(name, QStringLiteral("proekt")),
-            QStringLiteral("INNER JOIN %1 ON %1.id = proekt.%2").arg(table, QLatin1String(name.reference))};
+        columns << sortedByReference(
+            {QLatin1String(name.field), nameColumn(name), true, searchVia(name, QStringLiteral("proekt")),
+             QStringLiteral("INNER JOIN %1 ON %1.id = proekt.%2").arg(table, QLatin1String(name.reference))},
+            "proekt." + QLatin1String(name.reference), name.table, name.column);
     }
     return columns;
 }
@@ -181,6 +191,7 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
     static const QStringList names{"uch.fio", "spr.fio",    "napr.nam",   "disc.nam",
                                    "god",     "Выражение1", "Выражение2", "Выражение3"};
+    static const QStringList expertNames{"Выражение1", "Выражение2", "Выражение3"};
     const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
     // A name from another table is there only in the whole select.
@@ -192,12 +203,19 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
         // A name searched for is found in its own table, and the projects by their reference to it:
         // no join of the whole select.
         const ReferencedName* referenced = referencedName(name);
-        columns << DatasetWindow::Column{name,
-                                         "report." + quoted(name),
-                                         textColumns.contains(name),
-                                         referenced ? searchVia(*referenced, QStringLiteral("report")) : QString(),
-                                         names.contains(name) ? from : QString(),
-                                         referenced ? nameColumn(*referenced) : QString()};
+        DatasetWindow::Column column{name,
+                                     "report." + quoted(name),
+                                     textColumns.contains(name),
+                                     referenced ? searchVia(*referenced, QStringLiteral("report")) : QString(),
+                                     names.contains(name) ? from : QString(),
+                                     referenced ? nameColumn(*referenced) : QString()};
+        // A sort by a name, the experts' too, reads the projects' references to it.
+        if (referenced)
+            column = sortedByReference(column, "report." + QLatin1String(referenced->reference), referenced->table,
+                                       referenced->column);
+        else if (const qsizetype expert = expertNames.indexOf(name); expert >= 0)
+            column = sortedByReference(column, QStringLiteral("report.id_e%1").arg(expert + 1), "spr", "fio");
+        columns << column;
     }
     // The report's rows in the order of registration, read whole or in windows; the keys from the
     // projects alone where no name is needed.
