@@ -2,6 +2,7 @@
 // row for row, on either engine.
 #include "GuiTestCase.h"
 #include "TestDatabase.h"
+#include "data/Criteria.h"
 #include "data/Dataset.h"
 #include "data/Statement.h"
 #include "data/TDataModule3.h"
@@ -169,29 +170,61 @@ private Q_SLOTS:
                 ++counts[rows.valueAt(row, column).isNull() ? "null" : rows.textAt(row, column)];
             return counts;
         };
+        // Each filter over every sort, each read anew; then every filter over one sort, found among
+        // the rows read unfiltered.
+        QList<QPair<int, QString>> steps;
         for (int f = 0; f < filters.size(); ++f)
-            for (const QString& sort : QStringList{""} + whole.columnNames()) {
-                for (Dataset* dataset : {&whole, &windowed, &counting}) {
-                    dataset->setSort(sort);
-                    dataset->setFilter(filters[f]);
-                    dataset->setFiltered(!filters[f].isEmpty());
-                }
-                const QByteArray where = QStringLiteral("filter %1, sorted by '%2'").arg(f).arg(sort).toUtf8();
-                QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
-                if (!sort.isEmpty() && sort != "oc1")
-                    continue;
-                for (const Dataset* dataset : {&windowed, &counting}) {
-                    QMap<QString, int> engineCounts;
-                    for (const auto& [value, count] : dataset->countValues("oc1"))
-                        engineCounts[value.isNull() ? "null" : value.toString()] += count;
-                    QCOMPARE(engineCounts, gradeCounts(whole));
-                }
-                QVERIFY2(rowsOf(counting) == rowsOf(whole), where.constData());
-                const std::shared_ptr<const Dataset> readWhole = windowed.everyRow();
-                QVERIFY(readWhole.get() != &windowed && !readWhole->isWindowed());
-                QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
+            for (const QString& sort : QStringList{""} + whole.columnNames())
+                steps.append({f, sort});
+        for (const QString& sort : QStringList{""} + whole.columnNames())
+            for (int f = 0; f < filters.size(); ++f)
+                steps.append({f, sort});
+        for (const auto& [f, sort] : steps) {
+            for (Dataset* dataset : {&whole, &windowed, &counting}) {
+                dataset->setSort(sort);
+                dataset->setFilter(filters[f]);
+                dataset->setFiltered(!filters[f].isEmpty());
             }
+            const QByteArray where = QStringLiteral("filter %1, sorted by '%2'").arg(f).arg(sort).toUtf8();
+            QVERIFY2(rowsOf(windowed) == rowsOf(whole), where.constData());
+            if (!sort.isEmpty() && sort != "oc1")
+                continue;
+            for (const Dataset* dataset : {&windowed, &counting}) {
+                QMap<QString, int> engineCounts;
+                for (const auto& [value, count] : dataset->countValues("oc1"))
+                    engineCounts[value.isNull() ? "null" : value.toString()] += count;
+                QCOMPARE(engineCounts, gradeCounts(whole));
+            }
+            QVERIFY2(rowsOf(counting) == rowsOf(whole), where.constData());
+            const std::shared_ptr<const Dataset> readWhole = windowed.everyRow();
+            QVERIFY(readWhole.get() != &windowed && !readWhole->isWindowed());
+            QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
+        }
         QVERIFY(whole.everyRow().get() == &whole); // rows held serve as they are
+
+        // A project the filter keeps changes (its sum, grade and place) after the rows were read
+        // unfiltered: the filter is read anew, not found among the rows read.
+        const DatasetFilter ofYear2 = DatasetFilter().equals("id_god", year2);
+        for (Dataset* dataset : {&whole, &windowed, &counting}) {
+            dataset->setSort("ip");
+            dataset->setFiltered(false);
+            dataset->setFilter(ofYear2);
+        }
+        const QVariant changed = db.scalar(
+            QStringLiteral("SELECT min(id) FROM proekt WHERE oc_e2=1 AND id_god=%1").arg(static_cast<qint64>(year2)));
+        QStringList tutorMarks;
+        for (const QString& column : Criteria::tutorColumns())
+            tutorMarks << column + "=2";
+        db.engine().execute("UPDATE proekt SET " + tutorMarks.join(',') + " WHERE id=:id", {{"id", changed}});
+        whole.requery();
+        for (Dataset* dataset : {&whole, &windowed, &counting})
+            dataset->setFiltered(true);
+        QVERIFY(rowsOf(windowed) == rowsOf(whole));
+        QVERIFY(rowsOf(counting) == rowsOf(whole));
+        QMap<QString, int> engineCounts;
+        for (const auto& [value, count] : counting.countValues("oc1"))
+            engineCounts[value.isNull() ? "null" : value.toString()] += count;
+        QCOMPARE(engineCounts, gradeCounts(whole));
 
         // Read whole in runs of keys (a last run short, or empty), the rows of one select.
         for (Dataset* dataset : {&whole, &windowed}) {

@@ -693,9 +693,9 @@ private Q_SLOTS:
         const int readsBefore = reads();
         form.prepareReport();
 
-        // Read whole, the report is read again only after a change. Read in windows, its keys are read
-        // again as its filter goes off, and that read shows any change.
-        QCOMPARE(reads() - readsBefore, report->isWindowed() || readAgain ? 1 : 0);
+        // The report is read again only after a change: read in windows, the keys of every row read
+        // before the filter serve again as it goes off while nothing has changed.
+        QCOMPARE(reads() - readsBefore, readAgain ? 1 : 0);
         QVERIFY(!report->isFiltered());
         QCOMPARE(form.sEdit1->text(), QString());
         QCOMPARE(report->currentRow(), 0);

@@ -82,7 +82,8 @@ void Dataset::openWith(Read read, const ChangeMark& mark) {
         // The rows are the window's; the sort and the filter stay for it (a rebuild over no rows
         // would look for the filter's fields in an empty select).
         index_.clearRows();
-        window_->install(std::move(*read.keys), windowOrder(index_.sort(), index_.filter(), index_.isFiltered()));
+        window_->install(std::make_shared<DatasetWindow::Keys>(std::move(*read.keys)),
+                         windowOrder(index_.sort(), index_.filter(), index_.isFiltered()), params_, mark);
         windowed_ = true;
         windowMark_ = mark;
         windowParamsChanged_ = false;
@@ -94,13 +95,17 @@ void Dataset::openWith(Read read, const ChangeMark& mark) {
 void Dataset::rereadWindow(const QString& sort, const DatasetFilter& filter, bool filtered, bool keepCurrent) {
     const qint64 keep = keepCurrent && current_ >= 0 ? window_->keyAt(current_) : -1;
     const ChangeMark mark = engine_.changeMark();
-    DatasetWindow::Keys keys =
-        DatasetWindow::readKeys(engine_, window_->shape(), params_, windowOrder(sort, filter, filtered));
+    const DatasetWindow::Order order = windowOrder(sort, filter, filtered);
+    // A filter typed over the rows read is found among them while nothing has changed; else read anew.
+    std::shared_ptr<DatasetWindow::Keys> keys = window_->narrowed(params_, order, mark);
+    if (!keys)
+        keys =
+            std::make_shared<DatasetWindow::Keys>(DatasetWindow::readKeys(engine_, window_->shape(), params_, order));
     resetRows([&] {
         index_.setSort(sort);
         index_.setFilter(filter);
         index_.setFiltered(filtered);
-        window_->install(std::move(keys), windowOrder(sort, filter, filtered));
+        window_->install(std::move(keys), order, params_, mark);
         windowMark_ = mark;
         windowParamsChanged_ = false;
         current_ = keep >= 0 ? window_->rowOfKey(keep) : -1;

@@ -93,20 +93,55 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
     return clauses.join(QLatin1String(" AND "));
 }
 
-// How many rows hold each value of `values` (a null value is one of them).
-QList<QPair<QVariant, int>> countsOf(const ColumnStore& values) {
+// The tables a read of keys needs, and its condition: the key's own table alone (with the joins of
+// the columns sorted by, counted or searched in) where the shape allows it, the whole select else.
+struct KeySource {
+    QString from;
+    QString where;
+};
+
+KeySource keySource(const DatasetWindow::Shape& shape, const DatasetWindow::Column* sorted,
+                    const DatasetWindow::Column* counted, const DatasetFilter& filter, const QString& condition) {
+    if (shape.tableFrom.isEmpty())
+        return {shape.from, condition};
+    QStringList joins;
+    bool whole = false;
+    const auto need = [&](const DatasetWindow::Column& column) {
+        if (column.join == shape.from)
+            whole = true;
+        else if (!column.join.isEmpty() && !joins.contains(column.join))
+            joins << column.join;
+    };
+    if (sorted)
+        need(*sorted);
+    if (counted)
+        need(*counted);
+    for (const DatasetFilter::Clause& clause : filter.clauses())
+        for (const QString& field : clause.fields())
+            if (const DatasetWindow::Column& column = columnNamed(shape, field); column.searchVia.isEmpty())
+                need(column);
+    if (whole)
+        return {shape.from, condition};
+    const QString from = shape.tableFrom + (joins.isEmpty() ? QString() : " " + joins.join(u' '));
+    if (shape.tableWhere.isEmpty())
+        return {from, condition};
+    return {from, condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition};
+}
+
+// How many of `rows` hold each value of `values` (a null value is one of them).
+QList<QPair<QVariant, int>> countsOf(const ColumnStore& values, const std::vector<int>& rows) {
     QList<QPair<QVariant, int>> counts;
     int nulls = 0;
     if (values.kind() == ColumnStore::Kind::Text) {
         std::vector<int> perText(static_cast<size_t>(values.distinctCount()), 0);
-        for (int row = 0; row < values.size(); ++row)
+        for (const int row : rows)
             values.isNull(row) ? ++nulls : ++perText[static_cast<size_t>(values.code(row))];
         for (size_t code = 0; code < perText.size(); ++code)
             if (perText[code] > 0)
                 counts.append({values.distinctText(static_cast<int>(code)).toString(), perText[code]});
     } else {
         std::map<double, QPair<QVariant, int>> perNumber;
-        for (int row = 0; row < values.size(); ++row) {
+        for (const int row : rows) {
             if (values.isNull(row)) {
                 ++nulls;
                 continue;
@@ -199,33 +234,7 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     const Column* counted = order.counted.isEmpty() ? nullptr : &columnNamed(shape, order.counted);
     // A name sorted by through the row's reference to it needs no join.
     const bool byReference = sorted && !sorted->reference.isEmpty();
-    // The tables the keys need: the key's own, and those of the columns sorted by, counted or
-    // searched in.
-    QString from = shape.from;
-    QString where = condition;
-    if (!shape.tableFrom.isEmpty()) {
-        QStringList joins;
-        bool whole = false;
-        const auto need = [&](const Column& column) {
-            if (column.join == shape.from)
-                whole = true;
-            else if (!column.join.isEmpty() && !joins.contains(column.join))
-                joins << column.join;
-        };
-        if (sorted && !byReference)
-            need(*sorted);
-        if (counted)
-            need(*counted);
-        for (const DatasetFilter::Clause& clause : order.filter.clauses())
-            for (const QString& field : clause.fields())
-                if (const Column& column = columnNamed(shape, field); column.searchVia.isEmpty())
-                    need(column);
-        if (!whole) {
-            from = shape.tableFrom + (joins.isEmpty() ? QString() : " " + joins.join(u' '));
-            if (!shape.tableWhere.isEmpty())
-                where = condition.isEmpty() ? shape.tableWhere : "(" + shape.tableWhere + ") AND " + condition;
-        }
-    }
+    const KeySource source = keySource(shape, byReference ? nullptr : sorted, counted, order.filter, condition);
     // The engine reads the keys, each with its sort value, in no order: its sort of a million keys
     // costs more than the program's (an index scan visits the rows in the key's order, not as
     // they lie). The program puts them in the key's order, then sorts them as it sorts the rows it
@@ -236,7 +245,7 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
         sorted ? ", " + (byReference ? sorted->reference : sorted->expression) + " AS window_sort" : QString();
     const QString countedValue = counted ? ", " + counted->expression + " AS window_counted" : QString();
     ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + countedValue + "\n" +
-                                          from + conditionOf(shape, where),
+                                          source.from + conditionOf(shape, source.where),
                                       all);
     const size_t rowCount = static_cast<size_t>(table.rowCount);
     std::vector<qint64> read(rowCount);
@@ -249,26 +258,25 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
         std::sort(byKey.begin(), byKey.end(),
                   [&](int a, int b) { return read[static_cast<size_t>(a)] < read[static_cast<size_t>(b)]; });
     Keys keys;
+    keys.valueRows = std::move(byKey);
     if (counted) {
         keys.countedField = counted->field;
-        if (rowCount > 0)
-            keys.counts = countsOf(table.columns.back());
+        if (rowCount > 0) {
+            keys.counts = countsOf(table.columns.back(), keys.valueRows);
+            keys.countedValues = std::move(table.columns.back());
+        }
     }
-    keys.keys.resize(rowCount);
     if (sorted && rowCount > 0) {
         // The order of a whole read sorted in memory (ColumnOrder), rows of equal values in key order.
         if (byReference)
             table.columns[1] = namesOfReferences(engine, *sorted, table.columns[1]);
         const ColumnStore& values = table.columns[1];
-        keys.valueRows = std::move(byKey);
         ColumnOrder::sort(keys.valueRows, values, ColumnOrder::textRanks(values));
-        for (size_t k = 0; k < rowCount; ++k)
-            keys.keys[k] = read[static_cast<size_t>(keys.valueRows[k])];
         keys.sortValues = std::move(table.columns[1]);
-    } else {
-        for (size_t k = 0; k < rowCount; ++k)
-            keys.keys[k] = read[static_cast<size_t>(byKey[k])];
     }
+    keys.keys.resize(rowCount);
+    for (size_t k = 0; k < rowCount; ++k)
+        keys.keys[k] = read[static_cast<size_t>(keys.valueRows[k])];
     return keys;
 }
 
@@ -327,12 +335,22 @@ const QList<QPair<QVariant, int>>& DatasetWindow::valueCounts(const QString& fie
     return *known;
 }
 
-void DatasetWindow::install(Keys keys, const Order& order) {
+void DatasetWindow::install(std::shared_ptr<Keys> keys, const Order& order, const Params& params,
+                            const ChangeMark& mark) {
     keys_ = std::move(keys);
     counts_.clear();
-    if (!keys_.countedField.isEmpty())
-        counts_.insert(keys_.countedField, std::move(keys_.counts));
-    greatestKey_ = keys_.keys.empty() ? 0 : *std::max_element(keys_.keys.begin(), keys_.keys.end());
+    if (!keys_->countedField.isEmpty())
+        counts_.insert(keys_->countedField, keys_->counts);
+    greatestKey_ = keys_->keys.empty() ? 0 : *std::max_element(keys_->keys.begin(), keys_->keys.end());
+    if (order.filter.isEmpty()) {
+        every_ = keys_;
+        everyOrder_ = order;
+        everyParams_ = params;
+        everyMark_ = mark;
+    } else if (every_ &&
+               (order.sort != everyOrder_.sort || order.counted != everyOrder_.counted || params != everyParams_)) {
+        every_.reset();
+    }
     pages_.clear();
     failed_ = false;
     names_.clear();
@@ -343,7 +361,8 @@ void DatasetWindow::install(Keys keys, const Order& order) {
 }
 
 void DatasetWindow::clear() {
-    keys_ = Keys();
+    keys_ = std::make_shared<Keys>();
+    every_.reset();
     counts_.clear();
     greatestKey_ = 0;
     pages_.clear();
@@ -351,9 +370,17 @@ void DatasetWindow::clear() {
 }
 
 void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
-    auto at = keys_.keys.end();
+    // The database has changed: the keys of every row kept are not its rows now, and the keys
+    // installed are changed below, whether shared with them or not.
+    every_.reset();
+    if (keys_.use_count() > 1)
+        keys_ = std::make_shared<Keys>(*keys_);
+    Keys& keys = *keys_;
+    // Only the sort's values follow a row added; the counted values are counted anew.
+    keys.countedValues = ColumnStore();
+    auto at = keys.keys.end();
     if (sorted_) {
-        ColumnStore& values = keys_.sortValues;
+        ColumnStore& values = keys.sortValues;
         // As the engine orders the rows: nulls first, texts in the Russian order, numbers as numbers;
         // the new key is the greatest, so it goes after every row equal to it.
         const auto sortsBefore = [&](int valueRow) {
@@ -365,9 +392,9 @@ void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
                 return values.number(valueRow) <= sortValue.toDouble();
             return RussianOrder::compare(values.text(valueRow), sortValue.toString()) <= 0;
         };
-        std::vector<int>& valueRows = keys_.valueRows;
+        std::vector<int>& valueRows = keys.valueRows;
         const auto place = std::partition_point(valueRows.begin(), valueRows.end(), sortsBefore);
-        at = keys_.keys.begin() + (place - valueRows.begin());
+        at = keys.keys.begin() + (place - valueRows.begin());
         const int valueRow = values.size();
         if (sortValue.isNull())
             values.appendNull();
@@ -376,8 +403,10 @@ void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
         else
             values.appendReal(sortValue.toDouble());
         valueRows.insert(place, valueRow);
+    } else {
+        keys.valueRows.push_back(static_cast<int>(keys.valueRows.size()));
     }
-    keys_.keys.insert(at, key);
+    keys.keys.insert(at, key);
     greatestKey_ = std::max(greatestKey_, key);
     counts_.clear();
     // The pages kept from the new row on hold other rows now.
@@ -386,8 +415,40 @@ void DatasetWindow::addKey(qint64 key, const QVariant& sortValue) {
 }
 
 int DatasetWindow::rowOfKey(qint64 key) const {
-    const auto it = std::find(keys_.keys.begin(), keys_.keys.end(), key);
-    return it == keys_.keys.end() ? -1 : static_cast<int>(it - keys_.keys.begin());
+    const auto it = std::find(keys_->keys.begin(), keys_->keys.end(), key);
+    return it == keys_->keys.end() ? -1 : static_cast<int>(it - keys_->keys.begin());
+}
+
+std::shared_ptr<DatasetWindow::Keys> DatasetWindow::narrowed(const Params& params, const Order& order,
+                                                             const ChangeMark& now) const {
+    if (!every_ || now != everyMark_ || params != everyParams_ || order.sort != everyOrder_.sort ||
+        order.counted != everyOrder_.counted)
+        return nullptr;
+    if (order.filter.isEmpty())
+        return std::const_pointer_cast<Keys>(every_);
+    Params all = params;
+    const QString condition = filterCondition(engine_.dialect(), shape_, order.filter, all);
+    const KeySource source = keySource(shape_, nullptr, nullptr, order.filter, condition);
+    const ResultTable found = engine_.select(
+        "SELECT " + shape_.key + " AS window_key\n" + source.from + conditionOf(shape_, source.where), all);
+    // The keys found, marked by key: every key kept is at most the greatest installed with them.
+    const Keys& every = *every_;
+    const qint64 greatest = every.keys.empty() ? 0 : *std::max_element(every.keys.begin(), every.keys.end());
+    std::vector<bool> kept(static_cast<size_t>(greatest) + 1, false);
+    for (int row = 0; row < found.rowCount; ++row)
+        if (const auto key = static_cast<qint64>(found.columns[0].number(row)); key >= 0 && key <= greatest)
+            kept[static_cast<size_t>(key)] = true;
+    auto keys = std::make_shared<Keys>();
+    for (size_t k = 0; k < every.keys.size(); ++k)
+        if (const qint64 key = every.keys[k]; key >= 0 && kept[static_cast<size_t>(key)]) {
+            keys->keys.push_back(key);
+            keys->valueRows.push_back(every.valueRows[k]);
+        }
+    keys->sortValues = every.sortValues;
+    keys->countedField = every.countedField;
+    if (!every.countedField.isEmpty() && !keys->keys.empty())
+        keys->counts = countsOf(every.countedValues, keys->valueRows);
+    return keys;
 }
 
 const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {

@@ -69,14 +69,16 @@ public:
         // counts are shown with it (the report's grades) asks the engine for them in the same read.
         QString counted = {};
     };
-    // The keys of a read, in order, with the sort column's values (none without a sort): the value
-    // of the row shown k-th is sortValues' row valueRows[k].
+    // The keys of a read, in order, with the sort column's values (none without a sort) and the
+    // counted column's: the row shown k-th came from the read's row valueRows[k], and its values are
+    // that row of sortValues and of countedValues.
     struct Keys {
         std::vector<qint64> keys;
         ColumnStore sortValues;
         std::vector<int> valueRows;
         QString countedField; // Order::counted, with its counts
         QList<QPair<QVariant, int>> counts;
+        ColumnStore countedValues;
     };
 
     // Whether the key's table has `rows` rows or more (a list of projects is never longer than the
@@ -99,12 +101,19 @@ public:
     static ResultTable readAll(Engine& engine, const Shape& shape, const Params& params,
                                const DatasetFilter& filter = {}, int runRows = 100000);
 
-    DatasetWindow(Engine& engine, Shape shape) : engine_(engine), shape_(std::move(shape)) {}
+    DatasetWindow(Engine& engine, Shape shape)
+        : engine_(engine), shape_(std::move(shape)), keys_(std::make_shared<Keys>()) {}
 
     const Shape& shape() const { return shape_; }
-    // The keys of a read, in the order and filter it was read in.
-    void install(Keys keys, const Order& order);
+    // The keys of a read, in the order and filter it was read in, with the parameters and where the
+    // database stood (`mark`) before it. The keys of every row (no filter) are kept for narrowed().
+    void install(std::shared_ptr<Keys> keys, const Order& order, const Params& params, const ChangeMark& mark);
     void clear();
+    // The keys of `order` made from those of every row kept, when `order` differs from their read by
+    // its filter alone and the database has not changed since (`now`): the engine finds only the
+    // keys the filter keeps, with no sort or counted value (a sort by a sum, a count of grades, come
+    // from the rows kept). Null when there are none to make them from. Throws DbError.
+    std::shared_ptr<Keys> narrowed(const Params& params, const Order& order, const ChangeMark& now) const;
     // A row added, whose key is greater than any other's: placed where the sort puts it (after the
     // rows that sort equal), its sort column holding `sortValue`; at the end without a sort.
     void addKey(qint64 key, const QVariant& sortValue);
@@ -114,11 +123,11 @@ public:
     const QList<QPair<QVariant, int>>& valueCounts(const QString& field, const Params& params,
                                                    const DatasetFilter& filter) const;
 
-    int count() const { return static_cast<int>(keys_.keys.size()); }
+    int count() const { return static_cast<int>(keys_->keys.size()); }
     const QStringList& names() const { return names_; }
     int columnIndex(const QString& field) const { return names_.indexOf(field); }
     bool hasField(const QString& field) const { return columnIndex(field) >= 0; }
-    qint64 keyAt(int row) const { return keys_.keys[static_cast<size_t>(row)]; }
+    qint64 keyAt(int row) const { return keys_->keys[static_cast<size_t>(row)]; }
     int rowOfKey(qint64 key) const;
     // The greatest key of the rows (0 without rows): a row added later has a greater one.
     qint64 greatestKey() const { return greatestKey_; }
@@ -148,7 +157,13 @@ private:
     Engine& engine_;
     Shape shape_;
     QStringList names_;
-    Keys keys_;
+    // The keys installed; those of the last read of every row, while its order and parameters are
+    // those installed (the same keys when no filter is on). Neither is changed while both share it.
+    std::shared_ptr<Keys> keys_;
+    std::shared_ptr<const Keys> every_;
+    Order everyOrder_;
+    Params everyParams_;
+    ChangeMark everyMark_;
     bool sorted_ = false;
     bool textSort_ = false;
     qint64 greatestKey_ = 0;
