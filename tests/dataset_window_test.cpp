@@ -120,8 +120,9 @@ private Q_SLOTS:
                 {{"uch.fio", "proekt.nam"}, {"", "семен", "Семён", "ЁЛК", "%", "_", "!", "ян", "1", "нет такого"}},
                 {{"spr.fio", "napr.nam", "disc.nam", "god"}, {"иванов", "естеств", "2025", "нет такого"}}};
             for (const QString& sort : QStringList{""} + whole.columnNames())
-                for (const auto& [fields, texts] : searches)
-                    for (const QString& search : texts) {
+                for (const QPair<QStringList, QStringList>& searched : searches)
+                    for (const QString& search : searched.second) {
+                        const QStringList& fields = searched.first;
                         const auto apply = [&](Dataset& dataset) {
                             dataset.setSort(sort);
                             dataset.setFilter(DatasetFilter().containsAny(fields, search));
