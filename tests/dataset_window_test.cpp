@@ -368,6 +368,25 @@ private Q_SLOTS:
 
     // A page that cannot be read as it comes into sight shows empty cells, and the user is told once
     // painting is over; the next read of the list reads its rows again.
+    // A search over keys far apart (a project's key far beyond the others') finds the same rows.
+    void aSearchOverKeysFarApartFindsWhatAWholeReadFinds() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        db.engine().execute("UPDATE proekt SET id=100000000, nam='Мир' WHERE id=(SELECT max(id) FROM proekt)", {});
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        BothReads reads(db.engine(), *module.ADOQuery8->windowShape());
+        for (const QString& sort : {QStringLiteral("spr.fio"), QString()})
+            for (const QString& search : {QString(), QStringLiteral("семён"), QStringLiteral("мир")}) {
+                for (Dataset* dataset : {&reads.whole, &reads.windowed}) {
+                    dataset->setSort(sort);
+                    dataset->setFilter(DatasetFilter().containsAny({"uch.fio", "proekt.nam"}, search));
+                    dataset->setFiltered(!search.isEmpty());
+                }
+                QVERIFY2(rowsOf(reads.windowed) == rowsOf(reads.whole), qPrintable(sort + " " + search));
+            }
+        QCOMPARE(reads.windowed.findRow("id", 100000000), reads.windowed.recordCount() - 1);
+    }
+
     void aPageThatCannotBeReadIsToldToTheUser() {
         WindowedOverview overview;
         Dataset& list = overview.list;

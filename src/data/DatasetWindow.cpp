@@ -431,16 +431,29 @@ std::shared_ptr<DatasetWindow::Keys> DatasetWindow::narrowed(const Params& param
     const KeySource source = keySource(shape_, nullptr, nullptr, order.filter, condition);
     const ResultTable found = engine_.select(
         "SELECT " + shape_.key + " AS window_key\n" + source.from + conditionOf(shape_, source.where), all);
-    // The keys found, marked by key: every key kept is at most the greatest installed with them.
+    // The keys found, marked by key where the keys are dense enough (a mark a key up to the greatest
+    // kept), else found by a search among them in order.
     const Keys& every = *every_;
     const qint64 greatest = every.keys.empty() ? 0 : *std::max_element(every.keys.begin(), every.keys.end());
-    std::vector<bool> kept(static_cast<size_t>(greatest) + 1, false);
-    for (int row = 0; row < found.rowCount; ++row)
-        if (const auto key = static_cast<qint64>(found.columns[0].number(row)); key >= 0 && key <= greatest)
-            kept[static_cast<size_t>(key)] = true;
+    const bool dense = greatest <= 8 * static_cast<qint64>(every.keys.size()) + 4096;
+    std::vector<bool> marked(dense ? static_cast<size_t>(greatest) + 1 : 0, false);
+    std::vector<qint64> foundKeys;
+    for (int row = 0; row < found.rowCount; ++row) {
+        const auto key = static_cast<qint64>(found.columns[0].number(row));
+        if (!dense)
+            foundKeys.push_back(key);
+        else if (key >= 0 && key <= greatest)
+            marked[static_cast<size_t>(key)] = true;
+    }
+    if (!std::is_sorted(foundKeys.begin(), foundKeys.end()))
+        std::sort(foundKeys.begin(), foundKeys.end());
+    const auto kept = [&](qint64 key) {
+        return dense ? key >= 0 && marked[static_cast<size_t>(key)]
+                     : std::binary_search(foundKeys.begin(), foundKeys.end(), key);
+    };
     auto keys = std::make_shared<Keys>();
     for (size_t k = 0; k < every.keys.size(); ++k)
-        if (const qint64 key = every.keys[k]; key >= 0 && kept[static_cast<size_t>(key)]) {
+        if (const qint64 key = every.keys[k]; kept(key)) {
             keys->keys.push_back(key);
             keys->valueRows.push_back(every.valueRows[k]);
         }
