@@ -40,9 +40,9 @@ QString nameColumn(const ReferencedName& name) {
 // A name column of `rows` (proekt, or the report's select) that a sort reads by the reference to its
 // table, with that table's names once each.
 DatasetWindow::Column sortedByReference(DatasetWindow::Column column, const QString& reference, const char* table,
-                                        const char* nameColumn) {
+                                        const char* names) {
     column.reference = reference;
-    column.namesSql = QStringLiteral("SELECT id, %1 FROM %2").arg(QLatin1String(nameColumn), QLatin1String(table));
+    column.namesSql = QStringLiteral("SELECT id, %1 FROM %2").arg(QLatin1String(names), QLatin1String(table));
     return column;
 }
 
