@@ -189,8 +189,6 @@ QString TDataModule3::reportSql(int schemaVersion) {
 DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
     static const QStringList textColumns{"uch.fio", "spr.fio", "napr.nam",   "disc.nam",   "god",        "proekt.nam",
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
-    static const QStringList names{"uch.fio", "spr.fio",    "napr.nam",   "disc.nam",
-                                   "god",     "Выражение1", "Выражение2", "Выражение3"};
     static const QStringList expertNames{"Выражение1", "Выражение2", "Выражение3"};
     const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
@@ -203,17 +201,18 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
         // A name searched for is found in its own table, and the projects by their reference to it:
         // no join of the whole select.
         const ReferencedName* referenced = referencedName(name);
+        const qsizetype expert = expertNames.indexOf(name);
         DatasetWindow::Column column{name,
                                      "report." + quoted(name),
                                      textColumns.contains(name),
                                      referenced ? searchVia(*referenced, QStringLiteral("report")) : QString(),
-                                     names.contains(name) ? from : QString(),
+                                     referenced || expert >= 0 ? from : QString(),
                                      referenced ? nameColumn(*referenced) : QString()};
         // A sort by a name, the experts' too, reads the projects' references to it.
         if (referenced)
             column = sortedByReference(column, "report." + QLatin1String(referenced->reference), referenced->table,
                                        referenced->column);
-        else if (const qsizetype expert = expertNames.indexOf(name); expert >= 0)
+        else if (expert >= 0)
             column = sortedByReference(column, QStringLiteral("report.id_e%1").arg(expert + 1), "spr", "fio");
         columns << column;
     }
