@@ -347,6 +347,7 @@ void DatasetWindow::install(std::shared_ptr<Keys> keys, const Order& order, cons
         everyOrder_ = order;
         everyParams_ = params;
         everyMark_ = mark;
+        everyGreatestKey_ = greatestKey_;
     } else if (every_ &&
                (order.sort != everyOrder_.sort || order.counted != everyOrder_.counted || params != everyParams_)) {
         every_.reset();
@@ -434,7 +435,7 @@ std::shared_ptr<DatasetWindow::Keys> DatasetWindow::narrowed(const Params& param
     // The keys found, marked by key where the keys are dense enough (a mark a key up to the greatest
     // kept), else found by a search among them in order.
     const Keys& every = *every_;
-    const qint64 greatest = every.keys.empty() ? 0 : *std::max_element(every.keys.begin(), every.keys.end());
+    const qint64 greatest = everyGreatestKey_;
     const bool dense = greatest <= 8 * static_cast<qint64>(every.keys.size()) + 4096;
     std::vector<bool> marked(dense ? static_cast<size_t>(greatest) + 1 : 0, false);
     std::vector<qint64> foundKeys;

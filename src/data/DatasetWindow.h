@@ -164,6 +164,7 @@ private:
     Order everyOrder_;
     Params everyParams_;
     ChangeMark everyMark_;
+    qint64 everyGreatestKey_ = 0;
     bool sorted_ = false;
     bool textSort_ = false;
     qint64 greatestKey_ = 0;
