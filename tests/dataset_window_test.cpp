@@ -4,9 +4,13 @@
 #include "TestDatabase.h"
 #include "data/Criteria.h"
 #include "data/Dataset.h"
+#include "data/RowRuns.h"
 #include "data/Statement.h"
 #include "data/TDataModule3.h"
 #include "data/Transaction.h"
+#include "data/Worker.h"
+#include "report/SpreadsheetRunRows.h"
+#include "report/SpreadsheetStaging.h"
 
 #include "data/DataSource.h"
 #include "widgets/DbGrid.h"
@@ -29,6 +33,21 @@ QStringList rowsOf(const Dataset& dataset) {
         for (int column = 0; column < dataset.columnCount(); ++column)
             cells << dataset.textAt(row, column);
         rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The same of a list's rows read a run of `runRows` at a time, `names` its fields in order.
+QStringList rowsOf(const RowRuns& runs, const QStringList& names, int runRows) {
+    QStringList rows;
+    for (int first = 0; first < runs.count(); first += runRows) {
+        const DatasetWindow::KeyedRows run = runs.read(first, runRows);
+        for (const int at : run.resultRow) {
+            QStringList cells;
+            for (const QString& name : names)
+                cells << (at < 0 ? "gone" : run.rows.columns[size_t(runs.columnOf(name))].text(at));
+            rows << cells.join(u'|');
+        }
     }
     return rows;
 }
@@ -200,8 +219,11 @@ private Q_SLOTS:
             const std::shared_ptr<const Dataset> readWhole = windowed.everyRow();
             QVERIFY(readWhole.get() != &windowed && !readWhole->isWindowed());
             QVERIFY2(rowsOf(*readWhole) == rowsOf(whole), where.constData());
+            const std::shared_ptr<const RowRuns> runs = windowed.rowRuns();
+            QVERIFY2(rowsOf(*runs, whole.columnNames(), 7) == rowsOf(whole), where.constData());
         }
         QVERIFY(whole.everyRow().get() == &whole); // rows held serve as they are
+        QVERIFY(!whole.rowRuns());
 
         // A project the filter keeps changes (its sum, grade and place) after the rows were read
         // unfiltered: the filter is read anew, not found among the rows read.
@@ -249,6 +271,78 @@ private Q_SLOTS:
         // The filters found something, divergent projects too.
         windowed.setFilter(filters[3]);
         QVERIFY(windowed.recordCount() > 0);
+
+        // Runs taken keep the rows and their order whatever the list does later; a row deleted
+        // since reads as gone, in its place.
+        const std::shared_ptr<const RowRuns> runs = windowed.rowRuns();
+        const QStringList shown = rowsOf(windowed);
+        const qint64 deleted = windowed.valueAt(0, windowed.columnIndex("id")).toLongLong();
+        windowed.setFilter(filters[1]);
+        windowed.setFiltered(true);
+        QVERIFY(rowsOf(windowed) != shown);
+        QCOMPARE(rowsOf(*runs, windowed.columnNames(), 3), shown);
+        db.engine().execute("DELETE FROM proekt WHERE id=:id", {{"id", deleted}});
+        QStringList expected = shown;
+        expected[0] = QStringList(windowed.columnCount(), "gone").join(u'|');
+        QCOMPARE(rowsOf(*runs, windowed.columnNames(), 3), expected);
+    }
+
+    // A table for a workbook written on a worker from a long list's runs (each read on the window
+    // thread, the next asked for ahead): every row as a whole read shows it, in order, the writer's
+    // going back to the first rows (to size the columns) included.
+    void aTableWrittenOnAWorkerReadsEveryRunOnTheWindowThread() {
+        TestDatabase db(TestDatabase::Content::Reference);
+        fill(db);
+        TDataModule3 module(db.connect(), TDataModule3::Opening::Later);
+        BothReads reads(db.engine(), *module.ADOQuery14->windowShape());
+        for (Dataset* dataset : {&reads.whole, &reads.windowed}) {
+            dataset->setSort("uch.fio");
+            dataset->setFilter(DatasetFilter().equals("divergent", 0));
+            dataset->setFiltered(true);
+        }
+        QList<GridColumn> columns;
+        for (const QString& field : reads.whole.columnNames())
+            columns.append({field, field, 10});
+        const SpreadsheetTable table = SpreadsheetRunRows::table(reads.windowed.rowRuns(), columns, 7);
+        QCOMPARE(table.rowCount, reads.whole.recordCount());
+        QVERIFY(table.rowCount > 100);
+        ResultWorker<QStringList> writer(QStringLiteral("test"));
+        writer.start([&table](WorkProgress&) {
+            QStringList rows;
+            for (const int record : {0, 1, 2, 3, 4, 5, 6, 7, 8}) // sizing the columns
+                table.record(record);
+            for (int record = 0; record < table.rowCount; ++record) {
+                QStringList cells;
+                for (const SpreadsheetCell& cell : table.record(record))
+                    cells << SpreadsheetStaging::cellText(cell, QLocale::c());
+                rows << cells.join(u'|');
+            }
+            return rows;
+        });
+        writer.wait();
+        QStringList expected;
+        for (int row = 0; row < reads.whole.recordCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < reads.whole.columnCount(); ++column)
+                cells << SpreadsheetStaging::cellText(SpreadsheetStaging::cellOf(reads.whole.valueAt(row, column)),
+                                                      QLocale::c());
+            expected << cells.join(u'|');
+        }
+        QCOMPARE(writer.result(), expected);
+
+        // Only the columns' own fields read, on the window thread itself; a field the list lacks
+        // stays empty.
+        const QList<GridColumn> some = {{"uch.fio", "Ученик", 10}, {"нет такого", "", 10}, {"oc1", "Оценка", 10}};
+        const SpreadsheetTable narrow = SpreadsheetRunRows::table(reads.windowed, some);
+        QCOMPARE(narrow.rowCount, reads.whole.recordCount());
+        for (int record = 0; record < narrow.rowCount; ++record) {
+            const std::vector<SpreadsheetCell> cells = narrow.record(record);
+            QCOMPARE(cells.size(), size_t(3));
+            QCOMPARE(cells[0].text, reads.whole.textAt(record, reads.whole.columnIndex("uch.fio")));
+            QCOMPARE(cells[1].kind, SpreadsheetCell::Kind::Empty);
+            QCOMPARE(SpreadsheetStaging::cellText(cells[2]),
+                     reads.whole.textAt(record, reads.whole.columnIndex("oc1")));
+        }
     }
 
     void theCurrentRowAndTheRefreshBehaveAsForAWholeRead() {

@@ -1,6 +1,7 @@
 // The worker helper: work on a thread of its own, its result or exception taken on the thread that
 // made the worker, a request to stop from any thread, and the end of a worker still at work.
 #include "data/DbError.h"
+#include "data/WindowThreadCall.h"
 #include "data/Worker.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,51 @@ private Q_SLOTS:
         }
         QVERIFY(ended);
         QVERIFY(interrupts >= 3);
+    }
+
+    // A call the work hands to the window thread runs there, from its event loop, and its value or
+    // exception comes back to the work; on the window thread itself it runs at once. A worker that
+    // goes while its work waits for such a call (the window thread blocked, not serving it) ends
+    // the wait, and the call, given up, never runs.
+    void windowThreadCallRunsOnTheWindowThread() {
+        QThread* const window = QThread::currentThread();
+        QCOMPARE(WindowThreadCall::run<int>([] { return 5; }), 5);
+
+        ResultWorker<QString> worker(QStringLiteral("test"));
+        worker.start([window](WorkProgress&) {
+            const QThread* ranOn = WindowThreadCall::run<QThread*>([] { return QThread::currentThread(); });
+            if (ranOn != window)
+                return QStringLiteral("не на том потоке");
+            try {
+                WindowThreadCall::run<int>([]() -> int { throw DbError(DbError::Kind::Busy, "занято"); });
+            } catch (const DbError& error) {
+                return error.kind() == DbError::Kind::Busy ? QString::fromUtf8(error.what()) : QString();
+            }
+            return QString();
+        });
+        worker.wait();
+        QCOMPARE(worker.result(), QStringLiteral("занято"));
+
+        std::atomic<bool> waiting{false}, abandoned{false}, ran{false};
+        {
+            Worker blocked(QStringLiteral("test"));
+            blocked.start([&](WorkProgress&) {
+                waiting = true;
+                try {
+                    WindowThreadCall::run<int>([&] {
+                        ran = true;
+                        return 1;
+                    });
+                } catch (const WindowThreadCall::Abandoned&) {
+                    abandoned = true;
+                }
+            });
+            while (!waiting)
+                std::this_thread::yield();
+        } // the window thread waits here for the worker, serving nothing
+        QVERIFY(abandoned);
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
     }
 
     // Niceness lowers the work's thread alone; the window thread keeps its own.

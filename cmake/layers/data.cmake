@@ -77,6 +77,8 @@ set(data_sources
     RequestKeys.cpp
     RequestKeys.h
     ResultTable.h
+    RowRuns.cpp
+    RowRuns.h
     RussianNumbers.cpp
     RussianNumbers.h
     RussianOrder.cpp
@@ -111,6 +113,7 @@ set(data_sources
     Transaction.h
     UsersTable.h
     VisibleRows.h
+    WindowThreadCall.h
     Worker.cpp
     Worker.h
 )

@@ -51,6 +51,8 @@ set(report_sources
     SpreadsheetHandOver.h
     SpreadsheetRowsCopy.cpp
     SpreadsheetRowsCopy.h
+    SpreadsheetRunRows.cpp
+    SpreadsheetRunRows.h
     SpreadsheetSharedRows.cpp
     SpreadsheetSharedRows.h
     SpreadsheetStaging.cpp

@@ -2,6 +2,7 @@
 
 #include "ColumnOrder.h"
 #include "DbError.h"
+#include "RowRuns.h"
 
 Dataset::Dataset(Engine& engine, const QString& name, const QString& sql, QObject* parent)
     : QObject(parent), engine_(engine), name_(name), sql_(sql), snapshot_(name), edits_(engine, snapshot_, name),
@@ -343,6 +344,15 @@ std::shared_ptr<const Dataset> Dataset::everyRow() const {
                                           index_.isFiltered() ? index_.filter() : DatasetFilter()),
                    mark);
     return whole;
+}
+
+std::shared_ptr<const RowRuns> Dataset::rowRuns(const QStringList& fields) const {
+    if (!windowed_)
+        return {};
+    DatasetWindow::Shape shape = window_->shape();
+    if (!fields.isEmpty())
+        shape.columns.removeIf([&](const DatasetWindow::Column& column) { return !fields.contains(column.field); });
+    return std::make_shared<const RowRuns>(engine_, std::move(shape), window_->keys());
 }
 
 QList<QPair<QVariant, int>> Dataset::countValues(const QString& field) const {

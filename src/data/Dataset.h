@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class RowRuns;
+
 // A select with its snapshot: every row is fetched at open, then filtered and sorted in
 // memory. The visible rows are an index over the fetched ones; one of them is current.
 // A dataset with an update table (the users list) also carries at most one pending edit of
@@ -133,11 +135,15 @@ public:
     // goes on (VisibleRows). Its table is null when the dataset is closed, or when an edit shows
     // over the rows read (the rows read do not hold it).
     VisibleRows visibleRows() const;
-    // For work over every visible row at once (an export, paper, statistics): this dataset itself
+    // For work over every visible row at once (the protocols on paper): this dataset itself
     // when it holds its rows (the pointer then owns nothing, and this dataset must outlive the work);
     // for a long list read in windows, a dataset of its rows read whole now, filtered and sorted as
     // the list is, so the same rows in the same order. Throws DbError.
     std::shared_ptr<const Dataset> everyRow() const;
+    // For a long list read in windows: its visible rows to be read a run at a time (RowRuns), in
+    // the order shown now, whatever the list does later; null for a dataset that holds its rows.
+    // Only the given fields are read (a field the list lacks has no column); every one when none is.
+    std::shared_ptr<const RowRuns> rowRuns(const QStringList& fields = {}) const;
     // For a list read in windows: how many visible rows hold each value of `field` (a null value is
     // one of them), counted by the engine once per read of the list. Throws DbError.
     QList<QPair<QVariant, int>> countValues(const QString& field) const;

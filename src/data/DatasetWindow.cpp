@@ -465,6 +465,31 @@ std::shared_ptr<DatasetWindow::Keys> DatasetWindow::narrowed(const Params& param
     return keys;
 }
 
+DatasetWindow::KeyedRows DatasetWindow::readRows(Engine& engine, const Shape& shape, const qint64* keys, int count) {
+    KeyedRows read;
+    if (count <= 0)
+        return read;
+    QStringList listed;
+    listed.reserve(count);
+    for (int k = 0; k < count; ++k)
+        listed << QString::number(keys[k]);
+    // The keys are the engine's own integers: they stand in the text as numbers.
+    // The rows of the keys read, whatever their values now: the list's own condition chose them
+    // when the keys were read, as a whole read would have, and the next read chooses anew.
+    const QString columns = selectList(shape);
+    read.rows = engine.select("SELECT " + shape.key + " AS window_key" + (columns.isEmpty() ? "" : ", " + columns) +
+                                  "\n" + shape.from + "\nWHERE " + shape.key + " IN (" + listed.join(u',') + ")",
+                              {});
+    QHash<qint64, int> rowOfKey;
+    rowOfKey.reserve(read.rows.rowCount);
+    for (int r = 0; r < read.rows.rowCount; ++r)
+        rowOfKey.insert(static_cast<qint64>(read.rows.columns[0].number(r)), r);
+    read.resultRow.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        read.resultRow.push_back(rowOfKey.value(keys[k], -1));
+    return read;
+}
+
 const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
     const int number = row / pageRows;
     const auto kept =
@@ -475,17 +500,9 @@ const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
         return nullptr;
     const int first = number * pageRows;
     const int last = std::min(count(), first + pageRows);
-    QStringList keys;
-    for (int k = first; k < last; ++k)
-        keys << QString::number(keyAt(k));
-    Page page{number, {}, {}};
+    Page page{number, {}};
     try {
-        // The keys are the engine's own integers: they stand in the text as numbers.
-        // The rows of the keys read, whatever their values now: the list's own condition chose them
-        // when the keys were read, as a whole read would have, and the next read chooses anew.
-        page.rows = engine_.select("SELECT " + shape_.key + " AS window_key, " + selectList(shape_) + "\n" +
-                                       shape_.from + "\nWHERE " + shape_.key + " IN (" + keys.join(u',') + ")",
-                                   {});
+        page.read = readRows(engine_, shape_, keys_->keys.data() + first, last - first);
     } catch (const DbError& error) {
         // Painting cannot show an error: the cells stay empty, and the list's owner is told.
         failed_ = true;
@@ -493,11 +510,6 @@ const DatasetWindow::Page* DatasetWindow::pageOf(int row) const {
             onReadFailure_(error);
         return nullptr;
     }
-    QHash<qint64, int> rowOfKey;
-    for (int r = 0; r < page.rows.rowCount; ++r)
-        rowOfKey.insert(static_cast<qint64>(page.rows.columns[0].number(r)), r);
-    for (int k = first; k < last; ++k)
-        page.resultRow.push_back(rowOfKey.value(keyAt(k), -1));
     pages_.push_front(std::move(page));
     if (pages_.size() > keptPages)
         pages_.pop_back();
@@ -510,10 +522,10 @@ DatasetWindow::Cell DatasetWindow::cell(int row, int column) const {
     const Page* page = pageOf(row);
     if (!page)
         return {};
-    const int at = page->resultRow[static_cast<size_t>(row % pageRows)];
+    const int at = page->read.resultRow[static_cast<size_t>(row % pageRows)];
     if (at < 0)
         return {};
-    return {&page->rows.columns[static_cast<size_t>(column) + 1], at};
+    return {&page->read.rows.columns[static_cast<size_t>(column) + 1], at};
 }
 
 QVariant DatasetWindow::value(int row, int column) const {

@@ -101,6 +101,15 @@ public:
     static ResultTable readAll(Engine& engine, const Shape& shape, const Params& params,
                                const DatasetFilter& filter = {}, int runRows = 100000);
 
+    // The rows of `count` keys from `keys` as they are now: `rows` begins with the key
+    // ("window_key"), then the list's columns by their fields; resultRow gives each key's row of
+    // `rows`, -1 for a row gone since. Throws DbError.
+    struct KeyedRows {
+        ResultTable rows;
+        std::vector<int> resultRow;
+    };
+    static KeyedRows readRows(Engine& engine, const Shape& shape, const qint64* keys, int count);
+
     DatasetWindow(Engine& engine, Shape shape)
         : engine_(engine), shape_(std::move(shape)), keys_(std::make_shared<Keys>()) {}
 
@@ -128,6 +137,8 @@ public:
     int columnIndex(const QString& field) const { return names_.indexOf(field); }
     bool hasField(const QString& field) const { return columnIndex(field) >= 0; }
     qint64 keyAt(int row) const { return keys_->keys[static_cast<size_t>(row)]; }
+    // The keys installed, in order: a copy, unchanged by what comes to the list later.
+    std::vector<qint64> keys() const { return keys_->keys; }
     int rowOfKey(qint64 key) const;
     // The greatest key of the rows (0 without rows): a row added later has a greater one.
     qint64 greatestKey() const { return greatestKey_; }
@@ -143,8 +154,7 @@ public:
 private:
     struct Page {
         int number;
-        ResultTable rows;
-        std::vector<int> resultRow; // per row of the page, its row in `rows`, or -1 (gone since)
+        KeyedRows read; // the page's rows, in the page's order
     };
     const Page* pageOf(int row) const;
     // Where a cell of a row shown is held: none for a row gone or a page that could not be read.

@@ -26,6 +26,9 @@ Worker::~Worker() {
 void Worker::stop() {
     if (!thread_)
         return;
+    // Also for a wait that knows only its thread (WindowThreadCall): the window thread, blocked
+    // here, will not serve it.
+    thread_->requestInterruption();
     do
         progress_.cancel();
     while (!thread_->wait(20));

@@ -3,6 +3,7 @@
 #include "data/Criteria.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/RowRuns.h"
 
 namespace {
 
@@ -14,47 +15,89 @@ int columnOf(const Dataset& report, const QString& field) {
     return column;
 }
 
+// The columns the agreement reads, found by `columnOf`.
+struct AgreementColumns {
+    int firstDone, secondDone, firstId, secondId, firstName, secondName;
+    std::array<int, ExpertAgreement::criteriaCount> first{}, second{};
+
+    // The fields read, every one a column of the report.
+    static QStringList fields() {
+        return QStringList{"oc_e1", "oc_e2", "id_e1", "id_e2", "Выражение1", "Выражение2"} +
+               Criteria::expertColumns(1) + Criteria::expertColumns(2);
+    }
+
+    template <typename ColumnOf> static AgreementColumns find(ColumnOf columnOf) {
+        AgreementColumns found{columnOf(QStringLiteral("oc_e1")),      columnOf(QStringLiteral("oc_e2")),
+                               columnOf(QStringLiteral("id_e1")),      columnOf(QStringLiteral("id_e2")),
+                               columnOf(QStringLiteral("Выражение1")), columnOf(QStringLiteral("Выражение2"))};
+        const QStringList firstColumns = Criteria::expertColumns(1), secondColumns = Criteria::expertColumns(2);
+        for (size_t k = 0; k < found.first.size(); ++k) {
+            found.first[k] = columnOf(firstColumns[static_cast<qsizetype>(k)]);
+            found.second[k] = columnOf(secondColumns[static_cast<qsizetype>(k)]);
+        }
+        return found;
+    }
+};
+
+// Adds one row of the report to `input` when both experts have assessed it in full; `value` and
+// `text` read its columns.
+template <typename Value, typename Text>
+void addRow(AgreementInput& input, const AgreementColumns& columns, Value value, Text text) {
+    if (value(columns.firstDone).toInt() != 1 || value(columns.secondDone).toInt() != 1)
+        return;
+    ExpertAgreement::ProjectMarks marks;
+    marks.firstExpert = value(columns.firstId).toLongLong();
+    marks.secondExpert = value(columns.secondId).toLongLong();
+    for (size_t k = 0; k < columns.first.size(); ++k) {
+        const QVariant a = value(columns.first[k]), b = value(columns.second[k]);
+        if (a.isNull() || b.isNull())
+            return;
+        marks.first[k] = std::clamp(a.toInt(), 0, 2);
+        marks.second[k] = std::clamp(b.toInt(), 0, 2);
+    }
+    for (const auto& [id, column] :
+         {std::pair{marks.firstExpert, columns.firstName}, std::pair{marks.secondExpert, columns.secondName}})
+        if (!input.expertNames.contains(id))
+            input.expertNames.insert(id, text(column));
+    input.projects.push_back(marks);
+}
+
+// Rows a read brings, for a long report read a run at a time.
+constexpr int runRows = 5000;
+
 } // namespace
 
-AgreementInput AgreementInput::fromReport(const Dataset& shown) {
-    // Every row at once: a long report read in windows is read whole for this.
-    const std::shared_ptr<const Dataset> everyRow = shown.everyRow();
-    const Dataset& report = *everyRow;
+AgreementInput AgreementInput::fromReport(const Dataset& report) {
     AgreementInput input;
     if (!report.isOpen())
         return input;
-    const int firstDone = columnOf(report, QStringLiteral("oc_e1")), secondDone = columnOf(report, "oc_e2");
-    const int firstId = columnOf(report, QStringLiteral("id_e1")), secondId = columnOf(report, "id_e2");
-    const int firstName = columnOf(report, QStringLiteral("Выражение1")),
-              secondName = columnOf(report, QStringLiteral("Выражение2"));
-    std::array<int, ExpertAgreement::criteriaCount> first{}, second{};
-    const QStringList firstColumns = Criteria::expertColumns(1), secondColumns = Criteria::expertColumns(2);
-    for (size_t k = 0; k < first.size(); ++k) {
-        first[k] = columnOf(report, firstColumns[static_cast<qsizetype>(k)]);
-        second[k] = columnOf(report, secondColumns[static_cast<qsizetype>(k)]);
+    // A long report read in windows is read a run at a time: only the marks are kept.
+    if (const std::shared_ptr<const RowRuns> runs = report.rowRuns(AgreementColumns::fields())) {
+        const AgreementColumns columns = AgreementColumns::find([&](const QString& field) {
+            const int column = runs->columnOf(field);
+            if (column < 0)
+                throw DbError(DbError::Kind::General,
+                              QStringLiteral("%1: поле \"%2\" не найдено").arg(report.objectName(), field));
+            return column;
+        });
+        for (int first = 0; first < runs->count(); first += runRows) {
+            const DatasetWindow::KeyedRows run = runs->read(first, runRows);
+            for (const int at : run.resultRow)
+                if (at >= 0)
+                    addRow(
+                        input, columns,
+                        [&](int column) { return run.rows.columns[static_cast<size_t>(column)].value(at); },
+                        [&](int column) { return run.rows.columns[static_cast<size_t>(column)].text(at); });
+        }
+        return input;
     }
+    const AgreementColumns columns =
+        AgreementColumns::find([&](const QString& field) { return columnOf(report, field); });
     const int rows = report.recordCount();
     input.projects.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        if (report.valueAt(row, firstDone).toInt() != 1 || report.valueAt(row, secondDone).toInt() != 1)
-            continue;
-        ExpertAgreement::ProjectMarks marks;
-        marks.firstExpert = report.valueAt(row, firstId).toLongLong();
-        marks.secondExpert = report.valueAt(row, secondId).toLongLong();
-        bool complete = true;
-        for (size_t k = 0; k < first.size() && complete; ++k) {
-            const QVariant a = report.valueAt(row, first[k]), b = report.valueAt(row, second[k]);
-            complete = !a.isNull() && !b.isNull();
-            marks.first[k] = std::clamp(a.toInt(), 0, 2);
-            marks.second[k] = std::clamp(b.toInt(), 0, 2);
-        }
-        if (!complete)
-            continue;
-        for (const auto& [id, column] :
-             {std::pair{marks.firstExpert, firstName}, std::pair{marks.secondExpert, secondName}})
-            if (!input.expertNames.contains(id))
-                input.expertNames.insert(id, report.textAt(row, column));
-        input.projects.push_back(marks);
-    }
+    for (int row = 0; row < rows; ++row)
+        addRow(
+            input, columns, [&](int column) { return report.valueAt(row, column); },
+            [&](int column) { return report.textAt(row, column); });
     return input;
 }

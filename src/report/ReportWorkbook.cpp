@@ -5,6 +5,7 @@
 #include "CriteriaSheetColumns.h"
 #include "SpreadsheetCells.h"
 #include "SpreadsheetRowsCopy.h"
+#include "SpreadsheetRunRows.h"
 #include "SpreadsheetSharedRows.h"
 #include "SpreadsheetStaging.h"
 #include "XlsxWorkbookWriter.h"
@@ -46,11 +47,12 @@ std::pair<SpreadsheetTable, SpreadsheetTable> recordTables(const Dataset& report
 
 } // namespace
 
-SpreadsheetWorkbook stage(const Dataset& shown, const QList<GridColumn>& summaryColumns) {
-    // Every row at once: a long report read in windows is read whole for this, once for every sheet.
-    const std::shared_ptr<const Dataset> rows = shown.everyRow();
-    const Dataset& report = *rows;
-    auto [summaryTable, criteriaTable] = recordTables(report, summaryColumns);
+SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
+    // A long report read in windows is read a run at a time as each sheet is written.
+    auto [summaryTable, criteriaTable] = report.isWindowed()
+                                             ? std::pair{SpreadsheetRunRows::table(report, summaryColumns),
+                                                         SpreadsheetRunRows::table(report, CriteriaSheetColumns::all())}
+                                             : recordTables(report, summaryColumns);
 
     SpreadsheetSheet summary;
     summary.name = summarySheetName();

@@ -4,8 +4,6 @@
 
 namespace SpreadsheetSharedRows {
 
-namespace {
-
 SpreadsheetCell cellOf(const ColumnStore& store, int row) {
     SpreadsheetCell cell;
     if (store.isNull(row))
@@ -25,8 +23,6 @@ SpreadsheetCell cellOf(const ColumnStore& store, int row) {
     }
     return cell;
 }
-
-} // namespace
 
 SpreadsheetTable table(const std::shared_ptr<const VisibleRows>& rows, const QList<GridColumn>& columns) {
     SpreadsheetTable table;

@@ -15,4 +15,7 @@ namespace SpreadsheetSharedRows {
 
 SpreadsheetTable table(const std::shared_ptr<const VisibleRows>& rows, const QList<GridColumn>& columns);
 
+// A value read as a staged cell.
+SpreadsheetCell cellOf(const ColumnStore& store, int row);
+
 } // namespace SpreadsheetSharedRows

@@ -1,5 +1,6 @@
 #include "SpreadsheetStaging.h"
 
+#include "SpreadsheetRunRows.h"
 #include "data/Dataset.h"
 #include "widgets/CellText.h"
 
@@ -8,20 +9,22 @@
 namespace SpreadsheetStaging {
 
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns) {
-    // A long report read in windows is read whole now, and the table holds on to those rows.
-    const std::shared_ptr<const Dataset> rows = dataset.everyRow();
+    // A long report read in windows is read a run at a time as the table's records are asked for.
+    if (dataset.isWindowed())
+        return SpreadsheetRunRows::table(dataset, columns);
     SpreadsheetTable table;
     std::vector<int> source;
     source.reserve(static_cast<size_t>(columns.size()));
     for (const GridColumn& column : columns) {
         table.titles << column.title;
-        source.push_back(rows->columnIndex(column.field));
+        source.push_back(dataset.columnIndex(column.field));
     }
-    if (!rows->isOpen())
+    if (!dataset.isOpen())
         return table;
 
-    table.rowCount = rows->recordCount();
-    table.fillRecord = [rows, source](int row, std::vector<SpreadsheetCell>& cells) {
+    table.rowCount = dataset.recordCount();
+    // The rows are the dataset's own: it must outlive the table.
+    table.fillRecord = [rows = &dataset, source](int row, std::vector<SpreadsheetCell>& cells) {
         cells.assign(source.size(), SpreadsheetCell());
         for (size_t c = 0; c < source.size(); ++c)
             if (source[c] >= 0)

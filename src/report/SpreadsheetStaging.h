@@ -18,7 +18,7 @@ namespace SpreadsheetStaging {
 
 // Reads the visible rows directly, when the table's records are asked for; the dataset's
 // current row is not moved, and the dataset must stay as it is while the table is in use. A long
-// list read in windows is read whole now instead, its rows held by the table.
+// list read in windows is read a run at a time instead, as the rows stand now (SpreadsheetRunRows).
 SpreadsheetTable stage(const Dataset& dataset, const QList<GridColumn>& columns);
 
 // A dataset's value as a staged cell: integers and reals are numbers, nulls empty, the rest text.
