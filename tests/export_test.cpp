@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "data/Clock.h"
 #include "data/Criteria.h"
+#include "data/DbError.h"
 #include "data/TDataModule3.h"
 #include "data/Worker.h"
 #include "report/CriteriaSheetColumns.h"
@@ -147,6 +148,23 @@ struct StoredMarks {
 };
 
 } // namespace
+
+// Saves like the program does, but the rows of the summary cannot be read once its first is
+// written: the link to the server broke while a long report was read a run at a time.
+class LinkLostHandOver : public RecordingHandOver {
+public:
+    using RecordingHandOver::RecordingHandOver;
+    QString save(const SpreadsheetWorkbook& sheets) override {
+        SpreadsheetWorkbook failing = sheets;
+        const auto fill = sheets[0].table.fillRecord;
+        failing[0].table.fillRecord = [fill](int record, std::vector<SpreadsheetCell>& cells) {
+            if (record > 0)
+                throw DbError(DbError::Kind::ConnectionLost, "server closed the connection unexpectedly");
+            fill(record, cells);
+        };
+        return RecordingHandOver::save(failing);
+    }
+};
 
 class ExportTest : public ReportWindowTest {
     Q_OBJECT
@@ -654,6 +672,28 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toString(), QString());
         QVERIFY(!form()->isExporting());
+        QCOMPARE(savedFiles(), QStringList());
+        QVERIFY(handOver->opened.isEmpty());
+    }
+
+    // Rows that cannot be read while the sheets are written end the export with the database's
+    // own sentence, not as a file that failed, and leave no file.
+    void rowsThatCannotBeReadAreReportedAndNoFileLeft() {
+        openReport();
+        auto failing = std::make_unique<LinkLostHandOver>(out_->path(), true);
+        LinkLostHandOver* handOver = failing.get();
+        form()->setSpreadsheetHandOver(std::move(failing));
+        QSignalSpy ended(form(), &TForm4::exportEnded);
+        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toString(), QString());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        const QString expected = "Отчёт не сохранён: строки отчёта не удалось прочитать из базы данных.\n\n" +
+                                 DbError(DbError::Kind::ConnectionLost, "server closed the connection unexpectedly")
+                                     .message(DbError::Reader::User);
+        QCOMPARE(shown.first().text, expected);
         QCOMPARE(savedFiles(), QStringList());
         QVERIFY(handOver->opened.isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "SpreadsheetExport.h"
 
 #include "SpreadsheetHandOver.h"
+#include "data/DbError.h"
 #include "data/RussianNumbers.h"
 #include "widgets/BackgroundTask.h"
 #include "widgets/TaskStrip.h"
@@ -46,8 +47,15 @@ bool saveOnWorker(SpreadsheetHandOver& handOver, SpreadsheetWorkbook& workbook, 
     return true;
 }
 
-QString failureText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
+// Why the work failed, into `outcome`: the database's errors as the user reads them.
+void fail(Outcome& outcome, const std::exception& error) {
+    outcome.path.clear();
+    if (const auto* database = dynamic_cast<const DbError*>(&error)) {
+        outcome.unread = true;
+        outcome.failure = database->message(DbError::Reader::User);
+        return;
+    }
+    outcome.failure = QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -61,7 +69,7 @@ Outcome save(QWidget* parent, SpreadsheetHandOver& handOver, SpreadsheetWorkbook
             });
         outcome.cancelled = ended == BackgroundTask::Outcome::Cancelled;
     } catch (const std::exception& error) {
-        outcome.failure = failureText(error);
+        fail(outcome, error);
     }
     return outcome;
 }
@@ -83,7 +91,7 @@ bool start(TaskStrip& strip, std::shared_ptr<SpreadsheetHandOver> handOver, Spre
                 try {
                     std::rethrow_exception(failure);
                 } catch (const std::exception& error) {
-                    outcome->failure = failureText(error);
+                    fail(*outcome, error);
                 } catch (...) {
                     outcome->failure = QStringLiteral("неизвестная ошибка");
                 }

@@ -19,6 +19,7 @@ struct Outcome {
     QString path;    // the saved workbook; empty when nothing was saved
     QString failure; // why it could not be saved; empty when it was, or when the user stopped it
     bool cancelled = false;
+    bool unread = false; // the failure was the database's: rows read as the sheets were written
 };
 
 // Saves `workbook` through `handOver` on a worker. The workbook must hold plain copies of its rows

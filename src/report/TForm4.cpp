@@ -507,18 +507,22 @@ bool TForm4::startExport() {
     const std::shared_ptr<SpreadsheetHandOver> handOver = handOver_;
     return SpreadsheetExport::start(*exportStrip, handOver, std::move(workbook), dataModule_.ADOQuery14->recordCount(),
                                     [this, handOver](const SpreadsheetExport::Outcome& saved) {
-                                        guarded(this, [&] { exportFinished(*handOver, saved.path, saved.failure); });
+                                        guarded(this, [&] { exportFinished(*handOver, saved); });
                                         Q_EMIT exportEnded(saved.path);
                                     });
 }
 
-void TForm4::exportFinished(SpreadsheetHandOver& handOver, const QString& path, const QString& failure) {
-    if (!failure.isEmpty())
-        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + failure);
-    else if (!path.isEmpty() && !handOver.open(path))
+void TForm4::exportFinished(SpreadsheetHandOver& handOver, const SpreadsheetExport::Outcome& saved) {
+    if (saved.unread)
+        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: строки отчёта не удалось прочитать из базы "
+                                               "данных.\n\n") +
+                                    saved.failure);
+    else if (!saved.failure.isEmpty())
+        MessageBox::error(this, QStringLiteral("Отчёт не сохранён: файл не удалось записать.\n\n") + saved.failure);
+    else if (!saved.path.isEmpty() && !handOver.open(saved.path))
         MessageBox::information(this, QStringLiteral("Файл отчёта сохранён: %1. Открыть его не удалось: не найдена "
                                                      "программа для работы с таблицами.")
-                                          .arg(QDir::toNativeSeparators(path)));
+                                          .arg(QDir::toNativeSeparators(saved.path)));
 }
 
 QString TForm4::exportToSpreadsheet() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpreadsheetExport.h"
 #include "SpreadsheetTable.h"
 #include "SpreadsheetWorkbook.h"
 #include "widgets/FramedDialog.h"
@@ -162,7 +163,7 @@ private:
     void clearDivergentOnly();
     void updateGradeChart();
     void placeGradeChart();
-    void exportFinished(SpreadsheetHandOver& handOver, const QString& path, const QString& failure);
+    void exportFinished(SpreadsheetHandOver& handOver, const SpreadsheetExport::Outcome& saved);
 
     TDataModule3& dataModule_;
     std::shared_ptr<SpreadsheetHandOver> handOver_; // shared with an export under way
