@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <algorithm>
+#include <sys/resource.h>
 #include <vector>
 
 // What every part of the benchmark measures with.
@@ -26,6 +27,13 @@ inline double residentMb() {
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1048576.0 : 0;
+}
+
+// The greatest resident memory of the process so far.
+inline double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }
 
 } // namespace BenchFigures

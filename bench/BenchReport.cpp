@@ -54,6 +54,7 @@ void BenchReport::run(Program& program, const QString& keepPath,
     timer.start();
     form->prepareReport();
     print("open_report_ms", elapsedMs(timer));
+    print("peak_rss_open_report_mb", BenchFigures::peakResidentMb());
     print("report_rows", program.DataModule3->ADOQuery14->recordCount());
 
     form->resize(1047, 767);
@@ -115,6 +116,7 @@ void BenchReport::run(Program& program, const QString& keepPath,
             print("agreement_projects", result.projects);
     }
     print("agreement_ms", median(agreement));
+    print("peak_rss_agreement_mb", BenchFigures::peakResidentMb());
 
     // The third expert's list as his menu command reads it, for an expert of the database.
     if (program.DataModule3->hasThirdExpert()) {
