@@ -10,6 +10,7 @@
 #include "report/SpreadsheetHandOver.h"
 #include "report/TForm4.h"
 #include "report/XlsxWorkbookWriter.h"
+#include "widgets/TypingPause.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,7 +63,9 @@ void BenchReport::run(Program& program, const QString& keepPath,
     QApplication::processEvents();
 
     // One keystroke in the name box: the filter is built anew over every row and the grid
-    // shows the result. The median of a few keystrokes evens out the machine's noise.
+    // shows the result. The median of a few keystrokes evens out the machine's noise. The search
+    // itself is timed, not the pause a long report waits for after the last key.
+    TypingPause::milliseconds = 0;
     std::vector<double> keystrokes;
     const QStringList typed{QStringLiteral("И"),
                             QStringLiteral("Ив"),

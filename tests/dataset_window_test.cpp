@@ -16,9 +16,11 @@
 #include "widgets/DbGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/SearchBox.h"
+#include "widgets/TypingPause.h"
 
 #include <QAbstractItemModelTester>
 #include <QMap>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -458,6 +460,49 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_Escape);
         QCOMPARE(grid->model()->rowCount(), list.recordCount());
         QVERIFY(!list.windowReadFailed());
+    }
+
+    // Typing over a long list searches once the typing pauses, not at every key; Enter searches at
+    // once, and so does an emptied box. A list held whole is searched at every key.
+    void aSearchOverALongListWaitsForAPauseInTheTyping() {
+        WindowedOverview overview;
+        Dataset& list = overview.list;
+        Dataset whole(overview.db.engine(), "whole", list.windowShape()->wholeSql());
+        whole.open();
+        const int every = list.recordCount();
+        const auto found = [&](const QString& text) {
+            Dataset searched(overview.db.engine(), "searched", list.windowShape()->wholeSql());
+            searched.open();
+            searched.setFilter(DatasetFilter().containsAny({"uch.fio", "proekt.nam"}, text));
+            searched.setFiltered(true);
+            return searched.recordCount();
+        };
+        QVERIFY(found("Се") < every && found("Сем") < found("Се"));
+        const int pause = TypingPause::milliseconds;
+        TypingPause::milliseconds = 150;
+        const auto restore = qScopeGuard([pause] { TypingPause::milliseconds = pause; });
+
+        const auto type = [](QWidget* box, const QString& text) {
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
+        QWidget window;
+        auto* search = new SearchBox("search", &list, {"uch.fio", "proekt.nam"}, &window);
+        auto* wholeSearch = new SearchBox("wholeSearch", &whole, {"uch.fio", "proekt.nam"}, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        type(search, "Се");
+        QCOMPARE(list.recordCount(), every); // not yet
+        QTRY_COMPARE(list.recordCount(), found("Се"));
+        type(search, "м");
+        QCOMPARE(list.recordCount(), found("Се"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(list.recordCount(), found("Сем"));
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(list.recordCount(), every);
+
+        type(wholeSearch, "Се");
+        QCOMPARE(whole.recordCount(), found("Се"));
     }
 
     // A page that cannot be read as it comes into sight shows empty cells, and the user is told once

@@ -16,6 +16,7 @@
 #include "widgets/DbLookupComboBox.h"
 #include "widgets/FilterComboBox.h"
 #include "widgets/MessageBox.h"
+#include "widgets/TypingPause.h"
 #include "widgets/WindowFit.h"
 
 #include <QAbstractItemModelTester>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -365,6 +367,33 @@ private Q_SLOTS:
         QTRY_VERIFY(shared_->report()->isFiltered());
         QCOMPARE(form->filterExpression(), specExample);
         QCOMPARE(visibleProjects(shared_->report()), QStringList{"Проект 5"});
+    }
+
+    // A name typed over a long report (read in windows) is searched once the typing pauses, or at
+    // Enter; a report held whole is searched at every key.
+    void aNameTypedOverALongReportWaitsForAPause() {
+        TForm4* form = shared_->form();
+        Dataset* report = shared_->report();
+        const int pause = TypingPause::milliseconds;
+        TypingPause::milliseconds = 150;
+        const auto restore = qScopeGuard([pause] { TypingPause::milliseconds = pause; });
+        typeText(form->sEdit1, "Ив");
+        if (!report->isWindowed()) {
+            QVERIFY(report->isFiltered());
+            QCOMPARE(report->recordCount(), 3);
+            return;
+        }
+        QVERIFY(!report->isFiltered());
+        QTRY_VERIFY(report->isFiltered());
+        QCOMPARE(report->recordCount(), 3);
+        typeText(form->sEdit1, "ан");
+        QCOMPARE(report->recordCount(), 3);
+        QTest::keyClick(form->sEdit1, Qt::Key_Return);
+        QCOMPARE(form->filterExpression().count("Иван"), 1);
+        QTest::keyClick(form->sEdit1, Qt::Key_Backspace);
+        QTest::mouseClick(form->sBitBtn2, Qt::LeftButton); // the reset drops the search still waiting
+        QTest::qWait(300);
+        QVERIFY(!report->isFiltered());
     }
 
     void resetShowsEverything() {

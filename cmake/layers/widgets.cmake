@@ -51,6 +51,8 @@ set(widgets_sources
     TaskStrip.h
     Theme.cpp
     Theme.h
+    TypingPause.cpp
+    TypingPause.h
     ViewParts.cpp
     ViewParts.h
     WaitCursor.cpp

@@ -30,6 +30,7 @@
 #include "widgets/SystemTitle.h"
 #include "widgets/TaskStrip.h"
 #include "widgets/Theme.h"
+#include "widgets/TypingPause.h"
 #include "widgets/ViewParts.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/WindowFit.h"
@@ -174,6 +175,7 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     sLabel1->setFont(Theme::font(13, true));
 
     sEdit1 = new QLineEdit(band);
+    namePause_ = new TypingPause(this, [this] { sDBLookupComboBox1CloseUp(); });
     sEdit1->setObjectName(QStringLiteral("sEdit1"));
     QLabel* nameLabel = ViewParts::labelFor(QStringLiteral("ФИО"), sEdit1, band, QStringLiteral("sLabel2"));
 
@@ -307,7 +309,10 @@ TForm4::TForm4(TDataModule3& dataModule, QWidget* parent)
     // too, or the rows would no longer match what the list shows. The year list triggers it only
     // when the user chooses an entry (in the drop-down, by keys or the wheel): opening and closing
     // it changes nothing, so that the rows always match the entry it shows.
-    connect(sEdit1, &QLineEdit::textChanged, this, &TForm4::sDBLookupComboBox1CloseUp);
+    // A long report, searched by the database, is searched once the typing pauses (or at Enter).
+    connect(sEdit1, &QLineEdit::textChanged, this,
+            [this](const QString& typed) { namePause_->changed(typed, dataModule_.ADOQuery14->isWindowed()); });
+    connect(sEdit1, &QLineEdit::returnPressed, namePause_, &TypingPause::flush);
     connect(sDBLookupComboBox1, &DbLookupComboBox::choiceChanged, this, &TForm4::sDBLookupComboBox1CloseUp);
     paper_ = std::make_unique<ReportPaper>(*this, *dataModule.ADOQuery14);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TForm4::helpRequested);
@@ -402,6 +407,7 @@ void TForm4::clearDivergentOnly() {
 void TForm4::clearNameBox() {
     const QSignalBlocker block(sEdit1);
     sEdit1->clear();
+    namePause_->cancel();
 }
 
 void TForm4::prepareReport() {
@@ -435,6 +441,7 @@ void TForm4::prepareReport() {
 }
 
 void TForm4::rebuildFilter() {
+    namePause_->cancel(); // the name box's text is in this filter
     Dataset* report = dataModule_.ADOQuery14;
     // A filtered dataset filters anew when its filter changes: one pass over the rows and one
     // reset of the grid, not a pass over all of them in between.
@@ -538,6 +545,7 @@ QString TForm4::exportToSpreadsheet() {
 }
 
 void TForm4::done(int result) {
+    namePause_->cancel();
     exportStrip->cancelAndWait();
     FramedDialog::done(result);
 }

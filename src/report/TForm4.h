@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class ReportPaper;
+class TypingPause;
 class SpreadsheetHandOver;
 class TaskStrip;
 class TDataModule3;
@@ -176,4 +177,5 @@ private:
     QWidget* filterBand_;
     bool gradeChartPlaced_ = false;
     bool gradeChartBeside_ = false;
+    TypingPause* namePause_; // the name box's search of a long report
 };

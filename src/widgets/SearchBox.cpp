@@ -1,18 +1,20 @@
 #include "SearchBox.h"
 
 #include "ActionGuard.h"
+#include "TypingPause.h"
 #include "data/Dataset.h"
 #include "data/DatasetFilter.h"
 
 #include <QKeyEvent>
 
 SearchBox::SearchBox(const QString& name, Dataset* dataset, const QStringList& fields, QWidget* parent)
-    : QLineEdit(parent), dataset_(dataset), fields_(fields) {
+    : QLineEdit(parent), dataset_(dataset), fields_(fields), pause_(new TypingPause(this, [this] { apply(); })) {
     setObjectName(name);
     setPlaceholderText(QStringLiteral("Поиск"));
     setAccessibleName(QStringLiteral("Поиск"));
     setClearButtonEnabled(true);
-    connect(this, &QLineEdit::textChanged, this, &SearchBox::apply);
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& typed) { pause_->changed(typed, dataset_ && dataset_->isWindowed()); });
 }
 
 void SearchBox::keyPressEvent(QKeyEvent* event) {
@@ -21,6 +23,8 @@ void SearchBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pause_->flush();
     QLineEdit::keyPressEvent(event);
 }
 

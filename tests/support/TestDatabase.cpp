@@ -13,12 +13,16 @@
 #include "data/ServerSessions.h"
 #include "data/StoredRules.h"
 #include "data/UsersTable.h"
+#include "widgets/TypingPause.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 TestDatabase::TestDatabase(Content content) : previousDir_(QDir::currentPath()) {
+    // A text the tests type over a long list is searched at once, as over a list held whole; the
+    // pause a user's typing gets is tested on its own.
+    TypingPause::milliseconds = 0;
     if (TestServer::requested()) {
         serverDatabase_ = TestServer::createDatabase();
         location_ = DatabaseLocation::server(TestServer::conninfo(serverDatabase_));
