@@ -188,6 +188,18 @@ class ExportTest : public ReportWindowTest {
         showPrepared();
     }
 
+    // Presses the export, waits for its end and expects exactly one error, whose text it hands back.
+    void exportFailure(QString& text) {
+        QSignalSpy ended(form(), &TForm4::exportEnded);
+        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toString(), QString());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        text = shown.first().text;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         SKIP_UNLESS_TEST_SERVER_READY();
@@ -683,17 +695,12 @@ private Q_SLOTS:
         auto failing = std::make_unique<LinkLostHandOver>(out_->path(), true);
         LinkLostHandOver* handOver = failing.get();
         form()->setSpreadsheetHandOver(std::move(failing));
-        QSignalSpy ended(form(), &TForm4::exportEnded);
-        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
-        QVERIFY(ended.wait(20000));
-        QCOMPARE(ended.first().first().toString(), QString());
-        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+        QString shown;
+        exportFailure(shown);
         const QString expected = "Отчёт не сохранён: строки отчёта не удалось прочитать из базы данных.\n\n" +
                                  DbError(DbError::Kind::ConnectionLost, "server closed the connection unexpectedly")
                                      .message(DbError::Reader::User);
-        QCOMPARE(shown.first().text, expected);
+        QCOMPARE(shown, expected);
         QCOMPARE(savedFiles(), QStringList());
         QVERIFY(handOver->opened.isEmpty());
     }
@@ -704,15 +711,10 @@ private Q_SLOTS:
         const QString blocked = QDir(out_->path()).filePath("занято");
         QFile(blocked).open(QIODevice::WriteOnly);
         form()->setSpreadsheetHandOver(std::make_unique<DesktopSpreadsheetHandOver>(blocked + "/Отчёты"));
-        QSignalSpy ended(form(), &TForm4::exportEnded);
-        QTest::mouseClick(form()->sBitBtn1, Qt::LeftButton);
-        QVERIFY(ended.wait(20000));
-        QCOMPARE(ended.first().first().toString(), QString());
-        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
-        QVERIFY2(shown.first().text.startsWith("Отчёт не сохранён"), qPrintable(shown.first().text));
-        QVERIFY2(shown.first().text.contains("Отчёты"), qPrintable(shown.first().text));
+        QString shown;
+        exportFailure(shown);
+        QVERIFY2(shown.startsWith("Отчёт не сохранён"), qPrintable(shown));
+        QVERIFY2(shown.contains("Отчёты"), qPrintable(shown));
         QCOMPARE(savedFiles(), QStringList{"занято"});
     }
 };
