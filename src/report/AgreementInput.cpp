@@ -26,14 +26,18 @@ struct AgreementColumns {
                Criteria::expertColumns(1) + Criteria::expertColumns(2);
     }
 
+    // Finds every field of `fields()`, in its order, with `columnOf`.
     template <typename ColumnOf> static AgreementColumns find(ColumnOf columnOf) {
-        AgreementColumns found{columnOf(QStringLiteral("oc_e1")),      columnOf(QStringLiteral("oc_e2")),
-                               columnOf(QStringLiteral("id_e1")),      columnOf(QStringLiteral("id_e2")),
-                               columnOf(QStringLiteral("Выражение1")), columnOf(QStringLiteral("Выражение2"))};
-        const QStringList firstColumns = Criteria::expertColumns(1), secondColumns = Criteria::expertColumns(2);
-        for (size_t k = 0; k < found.first.size(); ++k) {
-            found.first[k] = columnOf(firstColumns[static_cast<qsizetype>(k)]);
-            found.second[k] = columnOf(secondColumns[static_cast<qsizetype>(k)]);
+        const QStringList names = fields();
+        std::vector<int> at;
+        at.reserve(static_cast<size_t>(names.size()));
+        for (const QString& name : names)
+            at.push_back(columnOf(name));
+        AgreementColumns found{at[0], at[1], at[2], at[3], at[4], at[5]};
+        const size_t count = found.first.size();
+        for (size_t k = 0; k < count; ++k) {
+            found.first[k] = at[6 + k];
+            found.second[k] = at[6 + count + k];
         }
         return found;
     }
