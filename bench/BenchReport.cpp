@@ -113,7 +113,7 @@ void BenchReport::run(Program& program, const QString& keepPath,
     for (int round = 0; round < 5; ++round) {
         timer.restart();
         const AgreementInput input = AgreementInput::fromReport(*program.DataModule3->ADOQuery14);
-        const ExpertAgreement::Result result = ExpertAgreement::compute(input.projects);
+        const ExpertAgreement::Result result = input.marks.result();
         agreement.push_back(elapsedMs(timer));
         if (round == 0)
             print("agreement_projects", result.projects);

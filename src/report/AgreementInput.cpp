@@ -63,7 +63,7 @@ void addRow(AgreementInput& input, const AgreementColumns& columns, Value value,
          {std::pair{marks.firstExpert, columns.firstName}, std::pair{marks.secondExpert, columns.secondName}})
         if (!input.expertNames.contains(id))
             input.expertNames.insert(id, text(column));
-    input.projects.push_back(marks);
+    input.marks.add(marks);
 }
 
 // Rows a read brings, for a long report read a run at a time.
@@ -98,7 +98,6 @@ AgreementInput AgreementInput::fromReport(const Dataset& report) {
     const AgreementColumns columns =
         AgreementColumns::find([&](const QString& field) { return columnOf(report, field); });
     const int rows = report.recordCount();
-    input.projects.reserve(static_cast<size_t>(rows));
     for (int row = 0; row < rows; ++row)
         addRow(
             input, columns, [&](int column) { return report.valueAt(row, column); },

@@ -67,13 +67,6 @@ Estimate bootstrapAlpha(const Table& table, long long pairs) {
     return estimate;
 }
 
-struct ExpertSums {
-    int projects = 0;
-    double difference = 0;
-    double squares = 0;
-    long long equal = 0;
-};
-
 } // namespace
 
 double quadraticWeightedKappa(const std::vector<std::vector<double>>& table) {
@@ -167,34 +160,36 @@ double krippendorffAlpha(const std::vector<std::vector<std::optional<int>>>& uni
     return krippendorffAlpha(o, values, metric);
 }
 
-Result compute(const std::vector<ProjectMarks>& projects) {
-    Result result;
-    result.projects = static_cast<int>(projects.size());
-    result.pairs = result.projects * criteriaCount;
-    std::array<long long, criteriaCount> different{}, absolute{}, opposite{};
-    std::map<qint64, ExpertSums> experts;
-    for (const ProjectMarks& project : projects) {
-        int difference = 0;
-        int equal = 0;
-        for (int k = 0; k < criteriaCount; ++k) {
-            const int a = project.first[static_cast<size_t>(k)], b = project.second[static_cast<size_t>(k)];
-            ++result.table[static_cast<size_t>(a)][static_cast<size_t>(b)];
-            const int gap = std::abs(a - b);
-            different[static_cast<size_t>(k)] += gap != 0;
-            absolute[static_cast<size_t>(k)] += gap;
-            opposite[static_cast<size_t>(k)] += gap == 2;
-            difference += a - b;
-            equal += gap == 0;
-        }
-        for (const auto& [expert, signedDifference] :
-             {std::pair{project.firstExpert, difference}, std::pair{project.secondExpert, -difference}}) {
-            ExpertSums& sums = experts[expert];
-            ++sums.projects;
-            sums.difference += signedDifference;
-            sums.squares += static_cast<double>(signedDifference) * signedDifference;
-            sums.equal += equal;
-        }
+void Tally::add(const ProjectMarks& project) {
+    ++projects_;
+    int difference = 0;
+    int equal = 0;
+    for (int k = 0; k < criteriaCount; ++k) {
+        const auto i = static_cast<size_t>(k);
+        const int a = project.first[i], b = project.second[i];
+        ++table_[static_cast<size_t>(a)][static_cast<size_t>(b)];
+        const int gap = std::abs(a - b);
+        different_[i] += gap != 0;
+        absolute_[i] += gap;
+        opposite_[i] += gap == 2;
+        difference += a - b;
+        equal += gap == 0;
     }
+    for (const auto& [expert, signedDifference] :
+         {std::pair{project.firstExpert, difference}, std::pair{project.secondExpert, -difference}}) {
+        ExpertSums& sums = experts_[expert];
+        ++sums.projects;
+        sums.difference += signedDifference;
+        sums.squares += static_cast<double>(signedDifference) * signedDifference;
+        sums.equal += equal;
+    }
+}
+
+Result Tally::result() const {
+    Result result;
+    result.projects = projects_;
+    result.pairs = result.projects * criteriaCount;
+    result.table = table_;
     if (result.pairs == 0) {
         result.quadraticKappa = undefined;
         result.ordinalAlpha.value = undefined;
@@ -212,11 +207,11 @@ Result compute(const std::vector<ProjectMarks>& projects) {
     result.ordinalAlpha = bootstrapAlpha(result.table, result.pairs);
     for (int k = 0; k < criteriaCount; ++k) {
         const auto i = static_cast<size_t>(k);
-        result.criteria[i] = {static_cast<double>(different[i]) / result.projects,
-                              static_cast<double>(absolute[i]) / result.projects,
-                              static_cast<double>(opposite[i]) / result.projects};
+        result.criteria[i] = {static_cast<double>(different_[i]) / result.projects,
+                              static_cast<double>(absolute_[i]) / result.projects,
+                              static_cast<double>(opposite_[i]) / result.projects};
     }
-    for (const auto& [expert, sums] : experts) {
+    for (const auto& [expert, sums] : experts_) {
         ExpertFigures figures;
         figures.expert = expert;
         figures.projects = sums.projects;
@@ -233,6 +228,13 @@ Result compute(const std::vector<ProjectMarks>& projects) {
         result.experts.push_back(figures);
     }
     return result;
+}
+
+Result compute(const std::vector<ProjectMarks>& projects) {
+    Tally tally;
+    for (const ProjectMarks& project : projects)
+        tally.add(project);
+    return tally.result();
 }
 
 } // namespace ExpertAgreement

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,26 @@ struct Result {
 // give the same interval).
 constexpr int bootstrapReplicates = 1000;
 constexpr unsigned bootstrapSeed = 20260101u;
+
+// The sums the figures above are made of, a project at a time: a long report is tallied as it is
+// read, without keeping its marks.
+class Tally {
+public:
+    void add(const ProjectMarks& project);
+    Result result() const;
+
+private:
+    struct ExpertSums {
+        int projects = 0;
+        double difference = 0;
+        double squares = 0;
+        long long equal = 0;
+    };
+    int projects_ = 0;
+    std::array<std::array<long long, markCount>, markCount> table_{};
+    std::array<long long, criteriaCount> different_{}, absolute_{}, opposite_{};
+    std::map<qint64, ExpertSums> experts_;
+};
 
 // Everything above for these projects. Alpha's interval is the percentile interval of a bootstrap
 // over the pairs of marks: each replicate draws as many pairs from the table as there are

@@ -136,7 +136,7 @@ ExpertAgreementWindow::ExpertAgreementWindow(QWidget* parent)
 }
 
 void ExpertAgreementWindow::setInput(const AgreementInput& input) {
-    const ExpertAgreement::Result result = ExpertAgreement::compute(input.projects);
+    const ExpertAgreement::Result result = input.marks.result();
     tables_ = AgreementTables::make(result, input);
     for (int t = 0; t < tables_.size(); ++t) {
         const AgreementTable& table = tables_[t];

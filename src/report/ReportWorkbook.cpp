@@ -66,7 +66,7 @@ SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summar
 
     const AgreementInput agreement = AgreementInput::fromReport(report);
     return {summary, criteria, totalsSheet(GradeCounts::of(report)),
-            AgreementTables::sheet(AgreementTables::make(ExpertAgreement::compute(agreement.projects), agreement))};
+            AgreementTables::sheet(AgreementTables::make(agreement.marks.result(), agreement))};
 }
 
 SpreadsheetSheet totalsSheet(const GradeCounts& counts) {
