@@ -146,7 +146,7 @@ void BenchReport::run(Program& program, const QString& keepPath,
     // growth over what the process held at the start is what the export costs in memory.
     form->resetFilter();
     QApplication::processEvents();
-    std::vector<double> whole, summaryOnly;
+    std::vector<double> whole, summaryOnly, starting;
     QString saved;
     double rssGrowth = 0;
     for (int round = 0; round < 3; ++round) {
@@ -160,8 +160,18 @@ void BenchReport::run(Program& program, const QString& keepPath,
         sample.setInterval(20);
         QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = std::max(peak, residentMb()); });
         sample.start();
+        QEventLoop exporting;
+        const QMetaObject::Connection ended =
+            QObject::connect(form, &TForm4::exportEnded, &exporting, [&saved, &exporting](const QString& path) {
+                saved = path;
+                exporting.quit();
+            });
         timer.restart();
-        saved = form->exportToSpreadsheet();
+        const bool started = form->startExport();
+        starting.push_back(elapsedMs(timer));
+        if (started)
+            exporting.exec();
+        QObject::disconnect(ended);
         whole.push_back(elapsedMs(timer));
         sample.stop();
         rssGrowth = std::max(rssGrowth, std::max(peak, residentMb()) - before);
@@ -171,6 +181,8 @@ void BenchReport::run(Program& program, const QString& keepPath,
     print("export_xlsx_ratio", median(whole) / median(summaryOnly));
     print("export_xlsx_mb", QFile(saved).size() / 1048576.0);
     print("export_rss_growth_mb", rssGrowth);
+    print("export_start_ms", median(starting));
+    print("peak_rss_export_mb", BenchFigures::peakResidentMb());
     form->hide();
 
     // The next opening, nobody having changed the database meanwhile: the rows held are kept.

@@ -63,28 +63,43 @@ private:
     bool opens_;
 };
 
-// Saves like the program does, but the writing stops at the summary's second record, once the
-// file and its temporary are on disk, until the user stops the export.
+// Saves like the program does, but the writing stalls, once the file and its temporary are on
+// disk, until the user stops the export: at the summary's second record, or as the last sheet, the
+// experts' agreement, is made (a long report's reads every row then).
 class StallingHandOver : public RecordingHandOver {
 public:
-    using RecordingHandOver::RecordingHandOver;
+    enum class At { SummaryRecord, AgreementSheet };
+    StallingHandOver(const QString& folder, bool opens, At at = At::SummaryRecord)
+        : RecordingHandOver(folder, opens), at_(at) {}
     QString save(const SpreadsheetWorkbook& sheets) override {
         SpreadsheetWorkbook stalling = sheets;
         WorkProgress* progress = sheets.progress;
+        const auto stall = [this, progress] {
+            stalled = true;
+            while (!progress->cancelled())
+                QThread::msleep(1);
+        };
+        if (at_ == At::AgreementSheet) {
+            stalling.last().make = [stall, agreement = sheets.last()](const SpreadsheetSheet::Advanced& advanced) {
+                stall();
+                return agreement.ready(advanced);
+            };
+            return RecordingHandOver::save(stalling);
+        }
         const auto fill = sheets[0].table.fillRecord;
-        stalling[0].table.fillRecord = [this, fill, progress, calls = 0](int record,
-                                                                         std::vector<SpreadsheetCell>& cells) mutable {
+        stalling[0].table.fillRecord = [stall, fill, calls = 0](int record,
+                                                                std::vector<SpreadsheetCell>& cells) mutable {
             // The first pass over the first records sizes the columns; the second writes them.
-            if (record == 1 && ++calls == 2) {
-                stalled = true;
-                while (!progress->cancelled())
-                    QThread::msleep(1);
-            }
+            if (record == 1 && ++calls == 2)
+                stall();
             fill(record, cells);
         };
         return RecordingHandOver::save(stalling);
     }
     std::atomic<bool> stalled{false};
+
+private:
+    At at_;
 };
 
 // The grid's texts: the titles, then every row.
@@ -172,9 +187,9 @@ class ExportTest : public ReportWindowTest {
     RecordingHandOver* handOver_ = nullptr;
     QHash<QString, StoredMarks> stored_; // by topic, for the projects of the first year
 
-    // Exports from now on stall at the summary's second record until stopped.
-    StallingHandOver* stallExports() {
-        auto stalling = std::make_unique<StallingHandOver>(out_->path(), true);
+    // Exports from now on stall at the summary's second record (or where told) until stopped.
+    StallingHandOver* stallExports(StallingHandOver::At at = StallingHandOver::At::SummaryRecord) {
+        auto stalling = std::make_unique<StallingHandOver>(out_->path(), true, at);
         StallingHandOver* handOver = stalling.get();
         form()->setSpreadsheetHandOver(std::move(stalling));
         return handOver;
@@ -673,13 +688,24 @@ private Q_SLOTS:
     }
 
     // Closing the window stops the export under way and leaves no file; the end is told at once.
+    // So it does while the agreement's sheet is made, and the grid moves meanwhile.
+    void closingTheWindowStopsTheExport_data() {
+        QTest::addColumn<StallingHandOver::At>("at");
+        QTest::newRow("summary") << StallingHandOver::At::SummaryRecord;
+        QTest::newRow("agreement") << StallingHandOver::At::AgreementSheet;
+    }
     void closingTheWindowStopsTheExport() {
+        QFETCH(StallingHandOver::At, at);
         openReport();
-        StallingHandOver* handOver = stallExports();
+        StallingHandOver* handOver = stallExports(at);
         QSignalSpy ended(form(), &TForm4::exportEnded);
         QVERIFY(form()->startExport());
         QTRY_VERIFY(handOver->stalled);
         QCOMPARE(savedFiles().size(), 2);
+        DbGrid* grid = form()->sDBGrid1;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(report()->currentRow(), 1);
         form()->reject();
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toString(), QString());

@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(summary.back().text, QStringLiteral("третий эксперт"));
         QCOMPARE(book.last().name, AgreementTables::sheetName());
         // The agreement is the two first experts': 2 projects, 20 pairs.
-        QCOMPARE(book.last().table.record(0)[1].number, 2.0);
+        QCOMPARE(book.last().ready().table.record(0)[1].number, 2.0);
 
         // The protocol shows all three experts, the third one's marks counting.
         const ProtocolData protocol = ProtocolSource::read(*report, reportRow(report, "Тема"), QString(), "13.12.2026");

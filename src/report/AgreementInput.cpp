@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/RowRuns.h"
+#include "data/WindowThreadCall.h"
 
 namespace {
 
@@ -71,30 +72,45 @@ constexpr int runRows = 5000;
 
 } // namespace
 
-AgreementInput AgreementInput::fromReport(const Dataset& report) {
+QStringList AgreementInput::fields() {
+    return AgreementColumns::fields();
+}
+
+AgreementInput AgreementInput::fromRuns(const std::shared_ptr<const RowRuns>& runs, const QString& listName,
+                                        const std::function<void(int rows)>& advanced) {
     AgreementInput input;
-    if (!report.isOpen())
-        return input;
-    // A long report read in windows is read a run at a time: only the marks are kept.
-    if (const std::shared_ptr<const RowRuns> runs = report.rowRuns(AgreementColumns::fields())) {
-        const AgreementColumns columns = AgreementColumns::find([&](const QString& field) {
-            const int column = runs->columnOf(field);
-            if (column < 0)
-                throw DbError(DbError::Kind::General,
-                              QStringLiteral("%1: поле \"%2\" не найдено").arg(report.objectName(), field));
-            return column;
-        });
-        for (int first = 0; first < runs->count(); first += runRows) {
-            const DatasetWindow::KeyedRows run = runs->read(first, runRows);
-            for (const int at : run.resultRow)
-                if (at >= 0)
-                    addRow(
-                        input, columns,
-                        [&](int column) { return run.rows.columns[static_cast<size_t>(column)].value(at); },
-                        [&](int column) { return run.rows.columns[static_cast<size_t>(column)].text(at); });
-        }
-        return input;
+    const AgreementColumns columns = AgreementColumns::find([&](const QString& field) {
+        const int column = runs->columnOf(field);
+        if (column < 0)
+            throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(listName, field));
+        return column;
+    });
+    using Run = WindowThreadCall::Pending<DatasetWindow::KeyedRows>;
+    const auto ask = [&runs](int first) {
+        return std::make_unique<Run>([runs, first] { return runs->read(first, runRows); });
+    };
+    std::unique_ptr<Run> next = runs->count() > 0 ? ask(0) : nullptr;
+    for (int first = 0; next; first += runRows) {
+        const DatasetWindow::KeyedRows run = next->take();
+        next = first + runRows < runs->count() ? ask(first + runRows) : nullptr;
+        for (const int at : run.resultRow)
+            if (at >= 0)
+                addRow(
+                    input, columns, [&](int column) { return run.rows.columns[static_cast<size_t>(column)].value(at); },
+                    [&](int column) { return run.rows.columns[static_cast<size_t>(column)].text(at); });
+        if (advanced)
+            advanced(static_cast<int>(run.resultRow.size()));
     }
+    return input;
+}
+
+AgreementInput AgreementInput::fromReport(const Dataset& report) {
+    if (!report.isOpen())
+        return {};
+    // A long report read in windows is read a run at a time: only the marks are kept.
+    if (const std::shared_ptr<const RowRuns> runs = report.rowRuns(fields()))
+        return fromRuns(runs, report.objectName());
+    AgreementInput input;
     const AgreementColumns columns =
         AgreementColumns::find([&](const QString& field) { return columnOf(report, field); });
     const int rows = report.recordCount();

@@ -4,8 +4,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
 class Dataset;
+class RowRuns;
 
 // The marks the agreement is computed from, taken from the report's rows as shown (so it follows
 // the report's filter): every project both experts have assessed, tallied as it is read, with the
@@ -15,4 +19,13 @@ struct AgreementInput {
     QHash<qint64, QString> expertNames;
 
     static AgreementInput fromReport(const Dataset& report);
+
+    // The report's fields the agreement reads.
+    static QStringList fields();
+    // From a long report's rows read a run at a time (`runs` of `fields()`, of the list named
+    // `listName`), telling `advanced` the rows of each run once it is tallied. On a worker each run
+    // is read on the window thread, which owns the connection (WindowThreadCall), the next one
+    // while this one is tallied. Throws DbError.
+    static AgreementInput fromRuns(const std::shared_ptr<const RowRuns>& runs, const QString& listName,
+                                   const std::function<void(int rows)>& advanced = {});
 };

@@ -10,6 +10,7 @@
 #include "SpreadsheetStaging.h"
 #include "XlsxWorkbookWriter.h"
 #include "data/Dataset.h"
+#include "data/RowRuns.h"
 
 #include <utility>
 
@@ -45,6 +46,25 @@ std::pair<SpreadsheetTable, SpreadsheetTable> recordTables(const Dataset& report
     return {SpreadsheetRowsCopy::table(copy, summaryColumns), SpreadsheetRowsCopy::table(copy, criteriaColumns)};
 }
 
+SpreadsheetSheet agreementSheetOf(const AgreementInput& input) {
+    return AgreementTables::sheet(AgreementTables::make(input.marks.result(), input));
+}
+
+// The sheet "Согласованность". A long report's is made as it is written, from its rows read a run
+// at a time then: going through every row takes seconds at a million.
+SpreadsheetSheet agreementSheet(const Dataset& report) {
+    const std::shared_ptr<const RowRuns> runs = report.isOpen() ? report.rowRuns(AgreementInput::fields()) : nullptr;
+    if (!runs)
+        return agreementSheetOf(AgreementInput::fromReport(report));
+    SpreadsheetSheet late;
+    late.name = AgreementTables::sheetName();
+    late.table.rowCount = runs->count();
+    late.make = [runs, listName = report.objectName()](const SpreadsheetSheet::Advanced& advanced) {
+        return agreementSheetOf(AgreementInput::fromRuns(runs, listName, advanced));
+    };
+    return late;
+}
+
 } // namespace
 
 SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summaryColumns) {
@@ -64,9 +84,7 @@ SpreadsheetWorkbook stage(const Dataset& report, const QList<GridColumn>& summar
     criteria.table = std::move(criteriaTable);
     criteria.autoFilter = true;
 
-    const AgreementInput agreement = AgreementInput::fromReport(report);
-    return {summary, criteria, totalsSheet(GradeCounts::of(report)),
-            AgreementTables::sheet(AgreementTables::make(agreement.marks.result(), agreement))};
+    return {summary, criteria, totalsSheet(GradeCounts::of(report)), agreementSheet(report)};
 }
 
 SpreadsheetSheet totalsSheet(const GradeCounts& counts) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class WorkProgress;
@@ -30,6 +31,17 @@ struct SpreadsheetSheet {
     bool frozenHeader = true;
     bool autoFilter = false;
     std::optional<SpreadsheetChart> chart;
+
+    // When set, the sheet is made only as it is written, on the writer's thread, from rows read
+    // then: a sheet whose making reads every row (the experts' agreement of a long report) does
+    // not hold up its staging. `make` gives the sheet to write in place of this one, telling
+    // `advanced` the rows it has read as it goes; until then `table.rowCount` stands for those rows
+    // in the workbook's progress.
+    using Advanced = std::function<void(int rows)>;
+    std::function<SpreadsheetSheet(const Advanced& advanced)> make;
+
+    // The sheet as it is written: made now if it is made late.
+    SpreadsheetSheet ready(const Advanced& advanced = [](int) {}) const { return make ? make(advanced) : *this; }
 };
 
 // How a workbook prints and what it says of itself: every sheet landscape, fitted to the page's

@@ -198,6 +198,11 @@ public:
         if (written_ % Stride == 0)
             report();
     }
+    // Rows read, not written, that count as so many records: a sheet's making.
+    void advance(int rows) {
+        written_ += rows;
+        report();
+    }
     void report() const {
         if (!progress_)
             return;
@@ -392,7 +397,8 @@ void XlsxWorkbookWriter::write(const QString& path, const SpreadsheetWorkbook& s
     RecordCounter counter(sheets.progress);
     counter.report();
     for (const SpreadsheetSheet& sheet : sheets)
-        writeSheet(guard.workbook, path, sheet, formats, sheets.print, counter);
+        writeSheet(guard.workbook, path, sheet.ready([&counter](int rows) { counter.advance(rows); }), formats,
+                   sheets.print, counter);
 
     lxw_workbook* workbook = guard.workbook;
     guard.workbook = nullptr; // workbook_close frees it whatever the outcome
