@@ -4,6 +4,7 @@
 #include "GuiTestCase.h"
 #include "ProgramCopy.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "assessment/MarkScale.h"
@@ -25,6 +26,7 @@
 #include "report/TForm4.h"
 #include "widgets/DbGrid.h"
 #include "widgets/MessageBox.h"
+#include "widgets/TaskStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,7 +368,9 @@ private Q_SLOTS:
         TForm4* form = program.Form4();
         form->prepareReport();
         QVERIFY(form->divergenceRule->text().contains("на 4 балла и более"));
+        // On the server the report is read in windows: its rows are tallied on a worker.
         ExpertAgreementWindow* window = form->prepareAgreement();
+        QTRY_VERIFY(!window->isTallying());
         QCOMPARE(window->tables()[0].rows[0][1].number, 3.0);
         QCOMPARE(window->tables()[0].rows[2][1].number, (10 + 9 + 4) / 30.0); // equal marks
         QCOMPARE(window->tables()[1].rows.size(), size_t(2));                 // the two experts
@@ -374,6 +378,7 @@ private Q_SLOTS:
         form->divergentOnly->click();
         QCOMPARE(form->filterExpression().contains("divergent"), true);
         window = form->prepareAgreement();
+        QTRY_VERIFY(!window->isTallying());
         QCOMPARE(window->tables()[0].rows[0][1].number, 1.0);
         QCOMPARE(window->tables()[0].rows[2][1].number, 0.4);
         // Expert 1 is 6 points harsher than expert 2 on the one project.
@@ -386,6 +391,44 @@ private Q_SLOTS:
         window->close();
         form->sBitBtn2->click();
         QVERIFY(!form->divergentOnly->isChecked());
+    }
+
+    // A report read in windows has its agreement read and tallied on a worker while the window
+    // shows: a strip counts the rows read, the tables wait. "Отменить" closes the window, and so
+    // does closing it; the work stops either way.
+    void longReportsAgreementIsTalliedWhileTheWindowShows() {
+        if (!TestServer::requested())
+            QSKIP("the file's report is held whole and its agreement tallied at once");
+        Fixture s;
+        s.db.addUser("Руководитель", "h", false, false, true);
+        s.project("Расходятся", onesWithTwos(0), onesWithTwos(6));
+        s.project("Согласные", onesWithTwos(2), onesWithTwos(2));
+        Program program;
+        QCOMPARE(startAndSignIn(program, "Руководитель", "h"), Program::Outcome::SignedIn);
+        TForm4* form = program.Form4();
+        form->prepareReport();
+        for (const bool byClosing : {false, true}) {
+            // The rows are read on the window thread, between what it does: until its loop turns,
+            // the work waits at its first run.
+            ExpertAgreementWindow* window = form->prepareAgreement();
+            window->show();
+            QVERIFY(window->isTallying());
+            QVERIFY(window->reading->isVisible());
+            QCOMPARE(window->reading->text()->text(), QStringLiteral("Прочитано 0 из 2"));
+            QVERIFY(!window->grids[0]->isEnabled());
+            if (!byClosing)
+                screenshot(window, "expert_agreement_tallying");
+            if (byClosing)
+                window->close();
+            else
+                window->reading->cancel();
+            QTRY_VERIFY(!window->isTallying());
+            QVERIFY(!window->isVisible());
+        }
+        ExpertAgreementWindow* window = form->prepareAgreement();
+        QTRY_VERIFY(!window->isTallying());
+        QVERIFY(window->grids[0]->isEnabled());
+        QCOMPARE(window->tables()[0].rows[0][1].number, 2.0);
     }
 
     // A tutor opens the same report, without the experts' agreement.

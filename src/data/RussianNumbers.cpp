@@ -15,6 +15,11 @@ QString shortest(double value) {
     return locale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString grouped(int number) {
+    static const QLocale grouping(QLocale::Russian, QLocale::Russia);
+    return grouping.toString(number);
+}
+
 QString fixed(double value, int decimals) {
     return locale().toString(value, 'f', decimals);
 }

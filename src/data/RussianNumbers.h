@@ -14,6 +14,10 @@ const QLocale& locale();
 // The shortest exact form: 37.5 gives "37,5", 2.0 gives "2", 0.125 gives "0,125".
 QString shortest(double value);
 
+// A count with its thousands grouped, as progress texts write it: 40000 gives "40 000" (a
+// no-break space between the groups).
+QString grouped(int number);
+
 // A fixed number of decimals: (0.5, 3) gives "0,500".
 QString fixed(double value, int decimals);
 

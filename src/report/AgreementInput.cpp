@@ -76,6 +76,10 @@ QStringList AgreementInput::fields() {
     return AgreementColumns::fields();
 }
 
+std::shared_ptr<const RowRuns> AgreementInput::runsOf(const Dataset& report) {
+    return report.isOpen() ? report.rowRuns(fields()) : nullptr;
+}
+
 AgreementInput AgreementInput::fromRuns(const std::shared_ptr<const RowRuns>& runs, const QString& listName,
                                         const std::function<void(int rows)>& advanced) {
     AgreementInput input;
@@ -108,7 +112,7 @@ AgreementInput AgreementInput::fromReport(const Dataset& report) {
     if (!report.isOpen())
         return {};
     // A long report read in windows is read a run at a time: only the marks are kept.
-    if (const std::shared_ptr<const RowRuns> runs = report.rowRuns(fields()))
+    if (const std::shared_ptr<const RowRuns> runs = runsOf(report))
         return fromRuns(runs, report.objectName());
     AgreementInput input;
     const AgreementColumns columns =

@@ -22,6 +22,9 @@ struct AgreementInput {
 
     // The report's fields the agreement reads.
     static QStringList fields();
+    // For a long report read in windows, its rows of `fields()` to be read a run at a time; null
+    // for a report held whole (or closed), which fromReport reads at once.
+    static std::shared_ptr<const RowRuns> runsOf(const Dataset& report);
     // From a long report's rows read a run at a time (`runs` of `fields()`, of the list named
     // `listName`), telling `advanced` the rows of each run once it is tallied. On a worker each run
     // is read on the window thread, which owns the connection (WindowThreadCall), the next one

@@ -1,6 +1,11 @@
 #include "ExpertAgreementWindow.h"
 
 #include "data/Criteria.h"
+#include "data/DbError.h"
+#include "data/RowRuns.h"
+#include "data/RussianNumbers.h"
+#include "widgets/MessageBox.h"
+#include "widgets/TaskStrip.h"
 #include "widgets/Theme.h"
 
 #include <QBarCategoryAxis>
@@ -132,6 +137,13 @@ ExpertAgreementWindow::ExpertAgreementWindow(QWidget* parent)
     chartLayout->addWidget(view);
     bottom->addWidget(criteriaChart, 2);
 
+    reading = new TaskStrip(client);
+    layout->addWidget(reading);
+    connect(reading, &TaskStrip::runningChanged, this, [this](bool running) {
+        for (QTableWidget* grid : grids)
+            grid->setEnabled(!running);
+    });
+
     setInput(AgreementInput());
 }
 
@@ -170,4 +182,68 @@ void ExpertAgreementWindow::setInput(const AgreementInput& input) {
     }
     criteriaChart->setAccessibleDescription(description.join(QStringLiteral("; ")));
     criteriaChart->setToolTip(description.join(QLatin1Char('\n')));
+}
+
+bool ExpertAgreementWindow::isTallying() const {
+    return reading->isRunning();
+}
+
+void ExpertAgreementWindow::tally(std::shared_ptr<const RowRuns> runs, const QString& listName) {
+    reading->cancelAndWait();
+    // Until every row is read the tables show their rows' names and no figure.
+    setInput(AgreementInput());
+    for (QTableWidget* grid : grids)
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 1; c < grid->columnCount(); ++c)
+                if (QTableWidgetItem* item = grid->item(r, c))
+                    item->setText(QString());
+    const int total = runs->count();
+    BackgroundTask::Steps steps{windowTitle(), total, [total](int done) {
+                                    return QStringLiteral("Прочитано %1 из %2")
+                                        .arg(RussianNumbers::grouped(done), RussianNumbers::grouped(total));
+                                }};
+    auto tallied = std::make_shared<AgreementInput>();
+    struct Stopped {};
+    reading->start(
+        steps,
+        [runs = std::move(runs), listName, tallied](TaskProgress& progress) {
+            int done = 0;
+            try {
+                *tallied = AgreementInput::fromRuns(runs, listName, [&](int rows) {
+                    progress.setDone(done += rows);
+                    if (progress.cancelled())
+                        throw Stopped();
+                });
+            } catch (const Stopped&) {
+                return false;
+            }
+            return true;
+        },
+        [this, tallied](BackgroundTask::Outcome outcome, const std::exception_ptr& failure) {
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const DbError& error) {
+                    MessageBox::error(this, QStringLiteral("Согласованность не посчитана: строки отчёта не удалось "
+                                                           "прочитать из базы данных.\n\n") +
+                                                error.message(DbError::Reader::User));
+                } catch (const std::exception& error) {
+                    MessageBox::error(
+                        this,
+                        QStringLiteral("Согласованность не посчитана: %1").arg(QString::fromLocal8Bit(error.what())));
+                }
+                return;
+            }
+            if (outcome == BackgroundTask::Outcome::Cancelled && !closing_)
+                reject(); // "Отменить": without every row there is nothing to show
+            else
+                setInput(*tallied);
+        });
+}
+
+void ExpertAgreementWindow::done(int result) {
+    closing_ = true;
+    reading->cancelAndWait();
+    closing_ = false;
+    FramedDialog::done(result);
 }

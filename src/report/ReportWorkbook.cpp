@@ -53,7 +53,7 @@ SpreadsheetSheet agreementSheetOf(const AgreementInput& input) {
 // The sheet "Согласованность". A long report's is made as it is written, from its rows read a run
 // at a time then: going through every row takes seconds at a million.
 SpreadsheetSheet agreementSheet(const Dataset& report) {
-    const std::shared_ptr<const RowRuns> runs = report.isOpen() ? report.rowRuns(AgreementInput::fields()) : nullptr;
+    const std::shared_ptr<const RowRuns> runs = AgreementInput::runsOf(report);
     if (!runs)
         return agreementSheetOf(AgreementInput::fromReport(report));
     SpreadsheetSheet late;

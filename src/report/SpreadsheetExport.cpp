@@ -10,18 +10,8 @@
 
 namespace SpreadsheetExport {
 
-namespace {
-
-QString grouped(int number) {
-    QLocale locale = RussianNumbers::locale();
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    return locale.toString(number);
-}
-
-} // namespace
-
 QString progressText(int done, int total) {
-    return QStringLiteral("Выгружено %1 из %2").arg(grouped(done), grouped(total));
+    return QStringLiteral("Выгружено %1 из %2").arg(RussianNumbers::grouped(done), RussianNumbers::grouped(total));
 }
 
 namespace {

@@ -587,8 +587,14 @@ ExpertAgreementWindow* TForm4::prepareAgreement() {
         agreementWindow_ = new ExpertAgreementWindow(this);
         agreementWindow_->setPlacement(FramedDialog::Placement::ParentCentre);
     }
+    const Dataset& report = *dataModule_.ADOQuery14;
+    // A long report's rows are read and tallied while the window shows.
+    if (const std::shared_ptr<const RowRuns> runs = AgreementInput::runsOf(report)) {
+        agreementWindow_->tally(runs, report.objectName());
+        return agreementWindow_;
+    }
     const WaitCursor::Scoped wait;
-    agreementWindow_->setInput(AgreementInput::fromReport(*dataModule_.ADOQuery14));
+    agreementWindow_->setInput(AgreementInput::fromReport(report));
     return agreementWindow_;
 }
 
