@@ -424,6 +424,7 @@ private Q_SLOTS:
                 window->reading->cancel();
             QTRY_VERIFY(!window->isTallying());
             QVERIFY(!window->isVisible());
+            QCOMPARE(window->grids[0]->item(0, 1)->text(), QString()); // no figure from a part of the rows
         }
         ExpertAgreementWindow* window = form->prepareAgreement();
         QTRY_VERIFY(!window->isTallying());

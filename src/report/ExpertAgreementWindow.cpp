@@ -231,13 +231,15 @@ void ExpertAgreementWindow::tally(std::shared_ptr<const RowRuns> runs, const QSt
                     MessageBox::error(
                         this,
                         QStringLiteral("Согласованность не посчитана: %1").arg(QString::fromLocal8Bit(error.what())));
+                } catch (...) {
+                    MessageBox::error(this, QStringLiteral("Согласованность не посчитана: неизвестная ошибка."));
                 }
                 return;
             }
-            if (outcome == BackgroundTask::Outcome::Cancelled && !closing_)
-                reject(); // "Отменить": without every row there is nothing to show
-            else
+            if (outcome == BackgroundTask::Outcome::Finished)
                 setInput(*tallied);
+            else if (!closing_)
+                reject(); // "Отменить": without every row there is nothing to show
         });
 }
 
