@@ -390,7 +390,11 @@ private Q_SLOTS:
         for (const QString& sort : {QString(), QStringLiteral("proekt.nam"), QStringLiteral("uch.fio")}) {
             list.setSort(sort);
             const qint64 own = registerOne("Мир " + sort);
+            // Runs taken before share the keys: the row added changes the list's, not theirs.
+            const std::shared_ptr<const RowRuns> runs = list.rowRuns();
+            const int before = list.recordCount();
             QVERIFY(list.addInsertedRow(own));
+            QCOMPARE(runs->count(), before);
             whole.requery();
             whole.setSort(sort);
             QCOMPARE(rowsOf(list), rowsOf(whole));

@@ -352,7 +352,7 @@ std::shared_ptr<const RowRuns> Dataset::rowRuns(const QStringList& fields) const
     DatasetWindow::Shape shape = window_->shape();
     if (!fields.isEmpty())
         shape.columns.removeIf([&](const DatasetWindow::Column& column) { return !fields.contains(column.field); });
-    return std::make_shared<const RowRuns>(engine_, std::move(shape), window_->keys());
+    return std::make_shared<const RowRuns>(engine_, std::move(shape), window_->sharedKeys());
 }
 
 QList<QPair<QVariant, int>> Dataset::countValues(const QString& field) const {

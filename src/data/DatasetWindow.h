@@ -138,7 +138,8 @@ public:
     bool hasField(const QString& field) const { return columnIndex(field) >= 0; }
     qint64 keyAt(int row) const { return keys_->keys[static_cast<size_t>(row)]; }
     // The keys installed, in order: a copy, unchanged by what comes to the list later.
-    std::vector<qint64> keys() const { return keys_->keys; }
+    // The keys installed, shared: a row added later changes a copy of them, not these.
+    std::shared_ptr<const Keys> sharedKeys() const { return keys_; }
     int rowOfKey(qint64 key) const;
     // The greatest key of the rows (0 without rows): a row added later has a greater one.
     qint64 greatestKey() const { return greatestKey_; }

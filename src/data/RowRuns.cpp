@@ -5,7 +5,7 @@
 DatasetWindow::KeyedRows RowRuns::read(int first, int rows) const {
     first = std::clamp(first, 0, count());
     const int last = std::clamp(first + std::max(rows, 0), first, count());
-    return DatasetWindow::readRows(engine_, shape_, keys_.data() + first, last - first);
+    return DatasetWindow::readRows(engine_, shape_, keys_->keys.data() + first, last - first);
 }
 
 int RowRuns::columnOf(const QString& field) const {

@@ -2,7 +2,7 @@
 
 #include "DatasetWindow.h"
 
-#include <vector>
+#include <memory>
 
 class Engine;
 
@@ -12,10 +12,10 @@ class Engine;
 // engine; the list may change or go meanwhile.
 class RowRuns {
 public:
-    RowRuns(Engine& engine, DatasetWindow::Shape shape, std::vector<qint64> keys)
+    RowRuns(Engine& engine, DatasetWindow::Shape shape, std::shared_ptr<const DatasetWindow::Keys> keys)
         : engine_(engine), shape_(std::move(shape)), keys_(std::move(keys)) {}
 
-    int count() const { return static_cast<int>(keys_.size()); }
+    int count() const { return static_cast<int>(keys_->keys.size()); }
     // Where a field of the list stands among the columns of every run's rows; -1 when it has none.
     int columnOf(const QString& field) const;
     // Rows `first` to `first + rows - 1` (fewer at the end), in the list's order: see
@@ -25,5 +25,5 @@ public:
 private:
     Engine& engine_;
     DatasetWindow::Shape shape_;
-    std::vector<qint64> keys_;
+    std::shared_ptr<const DatasetWindow::Keys> keys_; // shared with the list while it keeps them
 };
