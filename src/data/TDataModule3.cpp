@@ -105,11 +105,10 @@ struct ReportSelect {
 enum class ReportNames { Joined, Empty };
 
 ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Joined) {
-    // The innermost select reads the rows and the per-criterion means; the next levels add
-    // the sums that reuse earlier results, since SQLite cannot refer to an alias of the same
-    // select list. Marks of a project not yet assessed are null, so its sums and grade are too.
-    // The third expert's columns come last, so that every earlier column keeps its place; a
-    // database before schema version 3 has no third expert and gives them empty.
+    // The inner select reads the rows, the per-criterion means and the sums; the next level adds
+    // the total that reuses them, since SQLite cannot refer to an alias of the same select list. Marks of a project not
+    // yet assessed are null, so its sums and grade are too. The third expert's columns come last, so that every earlier
+    // column keeps its place; a database before schema version 3 has no third expert and gives them empty.
     const bool third = schemaVersion >= 3;
     const bool joined = names == ReportNames::Joined;
     const auto name = [joined](const QString& expression, const QString& as) {
@@ -136,6 +135,18 @@ ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Jo
                               .arg(k + 1)
                         : QStringLiteral("%1 AS p%2").arg(mean).arg(k + 1));
     }
+    // The experts' part of the total, the first eight criteria: their means summed, as one sum
+    // halved (the same number: halves add exactly). Written out, not as p1+…+p8: the engine would
+    // evaluate each criterion's expression again for every use of the total in the grade.
+    QStringList firstEight, thirdEight;
+    for (qsizetype k = 0; k < 8; ++k) {
+        firstEight << QStringLiteral("proekt.%1+proekt.%2").arg(first[k], second[k]);
+        thirdEight << "proekt." + thirdMarks[k];
+    }
+    const QString meansSum = "(" + firstEight.join("+") + ")/CAST(2 AS DOUBLE PRECISION)";
+    inner << (third ? QStringLiteral("CASE WHEN proekt.oc_e3=1 THEN CAST(%1 AS DOUBLE PRECISION) ELSE %2 END AS pp")
+                          .arg(thirdEight.join("+"), meansSum)
+                    : meansSum + " AS pp");
     QStringList tutorMarks;
     for (const QString& column : Criteria::tutorColumns())
         tutorMarks << "proekt." + column;
@@ -175,8 +186,8 @@ ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Jo
 
     // Every nested select is named: the server requires it of a select in FROM.
     const QString from = joined ? projectJoin + "\n" + expertsJoin : "FROM proekt WHERE " + projectHasReferences;
-    return {outer, "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT *, (p1+p2+p3+p4+p5+p6+p7+p8) AS pp FROM (SELECT " +
-                       inner.join(", ") + "\n" + from + ") AS marks) AS sums) AS totals"};
+    return {outer,
+            "\nFROM (SELECT *, (pp+ii) AS ip FROM (SELECT " + inner.join(", ") + "\n" + from + ") AS sums) AS totals"};
 }
 
 } // namespace
