@@ -17,8 +17,10 @@ class Dataset;
 // The records are read from the report's rows as they stood when the workbook was staged, on the
 // thread that owns the dataset: the rows read are shared with the dataset (never changed in place;
 // see DatasetSnapshot), with the order and the filter of the moment, and copied (values only) only
-// while an edit shows over them. The staged workbook refers to no dataset and may be written on a
-// worker while the dataset goes on.
+// while an edit shows over them. A long report read in windows is read a run at a time as the
+// sheets are written, by the keys of the moment (SpreadsheetRunRows), and its fourth sheet is made
+// then, from runs too. The staged workbook refers to no dataset and may be written on a worker
+// while the dataset goes on.
 namespace ReportWorkbook {
 
 QString summarySheetName();
