@@ -111,7 +111,7 @@ AgreementInput AgreementInput::fromRuns(const std::shared_ptr<const RowRuns>& ru
 AgreementInput AgreementInput::fromReport(const Dataset& report) {
     if (!report.isOpen())
         return {};
-    // A long report read in windows is read a run at a time: only the marks are kept.
+    // A long report read in windows is read a run at a time, only its sums kept.
     if (const std::shared_ptr<const RowRuns> runs = runsOf(report))
         return fromRuns(runs, report.objectName());
     AgreementInput input;
