@@ -53,6 +53,7 @@ public:
     void setBusyTimeout(int) override { refuse<int>(); }
     int busyTimeout() const override { return refuse<int>(); }
     ChangeMark changeMark() override { return refuse<ChangeMark>(); }
+    int statementsKept() const override { return 0; }
     void interrupt() override {}
 
 private:

@@ -339,6 +339,26 @@ private Q_SLOTS:
         QCOMPARE(afterOwn.own, after.own + 1);
     }
 
+    // Statements used once (a long list's pages name their keys) do not pile up on the connection:
+    // it keeps a bounded number, and one kept before still runs, and runs again, after the bound
+    // is passed.
+    void statementsKeptAreBounded() {
+        TestDatabase db;
+        db.addStudent("Первый");
+        Engine& engine = db.engine();
+        const QString kept = QStringLiteral("SELECT fio FROM uch WHERE id > :least");
+        QCOMPARE(engine.select(kept, {{"least", 0}}).rowCount, 1);
+        for (int key = 0; key < 3 * Engine::keptStatements; ++key) {
+            const ResultTable once = engine.select(QStringLiteral("SELECT id FROM uch WHERE id IN (%1)").arg(key), {});
+            QVERIFY(once.rowCount <= 1);
+            QVERIFY(engine.statementsKept() <= Engine::keptStatements);
+            if (key % Engine::keptStatements == 7)
+                QCOMPARE(engine.select(kept, {{"least", 0}}).rowCount, 1);
+        }
+        QVERIFY(engine.statementsKept() > 0);
+        QCOMPARE(engine.select(kept, {{"least", 0}}).columns[0].text(0), QStringLiteral("Первый"));
+    }
+
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
         auto other = openProgramDatabase();

@@ -36,6 +36,7 @@ public:
     void setBusyTimeout(int milliseconds) override { connection().setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return connection().busyTimeout(); }
     ChangeMark changeMark() override { return connection().changeMark(); }
+    int statementsKept() const override { return connection().statementsKept(); }
     void bindSession(const QString& statement, const Params& params) override {
         connection().bindSession(statement, params);
     }

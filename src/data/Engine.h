@@ -65,6 +65,12 @@ public:
     // that may come from another thread.
     virtual void interrupt() = 0;
 
+    // The statements the connection keeps ready for their next use (prepared, or translated for the
+    // server), by their text. Never more than `keptStatements`: a long list's pages and runs name
+    // their keys in the text, so each is a statement of its own, used once.
+    static constexpr int keptStatements = 256;
+    virtual int statementsKept() const = 0;
+
     // A statement the connection runs whenever it is made anew (after a broken link), once its
     // settings are made: on a server, the one that binds it to the signed-in user's session
     // (ServerSessions). Its values travel as parameters, never in the statement's text, which other

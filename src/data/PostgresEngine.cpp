@@ -257,16 +257,19 @@ void PostgresEngine::failConnection() const {
         .withServer(server_);
 }
 
-const PostgresDialect::Statement& PostgresEngine::translated(const QString& sql) {
+PostgresDialect::Statement PostgresEngine::translated(const QString& sql) {
     auto it = statements_.find(sql);
-    if (it == statements_.end())
+    if (it == statements_.end()) {
+        if (statements_.size() >= keptStatements)
+            statements_.clear(); // translating again costs little
         it = statements_.insert(sql, PostgresDialect::statement(sql));
+    }
     return *it;
 }
 
 PostgresEngine::Result PostgresEngine::run(const QString& sql, const Params& params, const RowSink& rows) {
     ensureConnected();
-    const PostgresDialect::Statement& statement = translated(sql);
+    const PostgresDialect::Statement statement = translated(sql);
     const auto count = static_cast<size_t>(statement.params.size());
     std::vector<QByteArray> texts(count);
     std::vector<const char*> values(count, nullptr);

@@ -43,6 +43,7 @@ public:
     // The server's snapshot of finished transactions (pg_current_snapshot()), which moves when any
     // transaction that wrote ends, this connection's own among them, and this connection's writes.
     ChangeMark changeMark() override;
+    int statementsKept() const override { return static_cast<int>(statements_.size()); }
     void interrupt() override;
     void bindSession(const QString& statement, const Params& params) override {
         sessionBinding_ = statement;
@@ -84,7 +85,8 @@ private:
     // True when the server has closed this idle connection (it restarted, or ended the session):
     // what it sent is read without waiting.
     bool closedByServer();
-    const PostgresDialect::Statement& translated(const QString& sql);
+    // A copy: a later translation may clear the ones kept.
+    PostgresDialect::Statement translated(const QString& sql);
     // Given `rows`, the rows come one at a time, each handed to it as it arrives (libpq's
     // single-row mode), and the result returned holds none.
     using RowSink = std::function<void(pg_result*)>;

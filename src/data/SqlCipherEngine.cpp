@@ -155,6 +155,17 @@ void SqlCipherEngine::fail(int code) const {
 sqlite3_stmt* SqlCipherEngine::prepared(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = statements_.value(sql);
     if (!stmt) {
+        // Full: the statements not running now go (every statement runs to its end before the next
+        // is prepared, so none should be running).
+        if (statements_.size() >= keptStatements)
+            for (auto it = statements_.begin(); it != statements_.end();) {
+                if (sqlite3_stmt_busy(*it)) {
+                    ++it;
+                    continue;
+                }
+                sqlite3_finalize(*it);
+                it = statements_.erase(it);
+            }
         const QByteArray utf8 = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
         if (rc != SQLITE_OK)

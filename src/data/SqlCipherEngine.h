@@ -37,6 +37,7 @@ public:
     int busyTimeout() const override { return busyTimeoutMs_; }
     // PRAGMA data_version (another connection's commits) and this connection's writes.
     ChangeMark changeMark() override;
+    int statementsKept() const override { return static_cast<int>(statements_.size()); }
     void interrupt() override;
 
     sqlite3* handle() const { return db_; }

@@ -58,6 +58,7 @@ public:
     void setBusyTimeout(int milliseconds) override { real_->setBusyTimeout(milliseconds); }
     int busyTimeout() const override { return real_->busyTimeout(); }
     ChangeMark changeMark() override { return real_->changeMark(); }
+    int statementsKept() const override { return real_->statementsKept(); }
     void bindSession(const QString& statement, const Params& params) override { real_->bindSession(statement, params); }
     void interrupt() override;
 
