@@ -507,7 +507,7 @@ bool TForm4::startExport() {
     }
     SpreadsheetWorkbook workbook;
     {
-        const WaitCursor::Scoped wait; // while the counts and the agreement are made
+        const WaitCursor::Scoped wait; // while the counts (and a short report's agreement) are made
         workbook = stageWorkbook();
     }
     // Written on a worker from the rows as they are now, while the window stays in use.
