@@ -8,15 +8,14 @@
 
 namespace {
 
-int columnOf(const Dataset& report, const QString& field) {
-    const int column = report.columnIndex(field);
+// `column`, where a field of the list named `listName` stands; a field missing is an error.
+int found(int column, const QString& listName, const QString& field) {
     if (column < 0)
-        throw DbError(DbError::Kind::General,
-                      QStringLiteral("%1: поле \"%2\" не найдено").arg(report.objectName(), field));
+        throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(listName, field));
     return column;
 }
 
-// The columns the agreement reads, found by `columnOf`.
+// The columns the agreement reads.
 struct AgreementColumns {
     int firstDone, secondDone, firstId, secondId, firstName, secondName;
     std::array<int, ExpertAgreement::criteriaCount> first{}, second{};
@@ -83,12 +82,8 @@ std::shared_ptr<const RowRuns> AgreementInput::runsOf(const Dataset& report) {
 AgreementInput AgreementInput::fromRuns(const std::shared_ptr<const RowRuns>& runs, const QString& listName,
                                         const std::function<void(int rows)>& advanced) {
     AgreementInput input;
-    const AgreementColumns columns = AgreementColumns::find([&](const QString& field) {
-        const int column = runs->columnOf(field);
-        if (column < 0)
-            throw DbError(DbError::Kind::General, QStringLiteral("%1: поле \"%2\" не найдено").arg(listName, field));
-        return column;
-    });
+    const AgreementColumns columns =
+        AgreementColumns::find([&](const QString& field) { return found(runs->columnOf(field), listName, field); });
     using Run = WindowThreadCall::Pending<DatasetWindow::KeyedRows>;
     const auto ask = [&runs](int first) {
         return std::make_unique<Run>([runs, first] { return runs->read(first, runRows); });
@@ -115,8 +110,8 @@ AgreementInput AgreementInput::fromReport(const Dataset& report) {
     if (const std::shared_ptr<const RowRuns> runs = runsOf(report))
         return fromRuns(runs, report.objectName());
     AgreementInput input;
-    const AgreementColumns columns =
-        AgreementColumns::find([&](const QString& field) { return columnOf(report, field); });
+    const AgreementColumns columns = AgreementColumns::find(
+        [&](const QString& field) { return found(report.columnIndex(field), report.objectName(), field); });
     const int rows = report.recordCount();
     for (int row = 0; row < rows; ++row)
         addRow(
