@@ -10,6 +10,9 @@
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "assessment/MarksArea.h"
+#include "directories/StudentImportDialog.h"
+#include "report/ExpertAgreementWindow.h"
+#include "report/ProjectHistoryDialog.h"
 #include "report/TForm4.h"
 #include "widgets/CaptionBar.h"
 #include "widgets/DbGrid.h"
@@ -25,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -248,6 +252,47 @@ private Q_SLOTS:
         });
         f.command("N10")->trigger();
         QVERIFY(checked);
+    }
+
+    // The windows the report opens, and the class list's preview: each at its design size where the
+    // screen has room, otherwise as large as the screen allows, inside it with every button in
+    // sight; the agreement's whole and criteria tables show every row at the design size.
+    void dialogsFit() {
+        Fixture f;
+        int checked = 0;
+        bool room = false;
+        const auto check = [&](FramedDialog* dialog, const QString& name) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            const QRect area = dialog->screen()->availableGeometry();
+            const QSize design = dialog->designFrameSize();
+            room = design.width() <= area.width() && design.height() <= area.height();
+            if (room)
+                QCOMPARE(dialog->frameGeometry().size(), design);
+            checkInSight(dialog, name);
+            screenshot(dialog, QStringLiteral("fit_%1_%2").arg(name, sizeName(area.size())));
+            ++checked;
+        };
+        whenModalShows(QStringLiteral("Form4"), [&](QWidget* window) {
+            auto* report = static_cast<TForm4*>(window);
+            ExpertAgreementWindow* agreement = report->prepareAgreement();
+            QTRY_VERIFY(!agreement->isTallying());
+            check(agreement, QStringLiteral("agreement"));
+            if (room)
+                for (const QTableWidget* grid : {agreement->grids[0], agreement->grids[2]})
+                    QVERIFY2(!grid->verticalScrollBar()->isVisible(), qPrintable(grid->objectName()));
+            agreement->close();
+            ProjectHistoryDialog* history = report->prepareHistory();
+            QVERIFY(history);
+            check(history, QStringLiteral("history"));
+            history->close();
+            report->close();
+        });
+        f.command("N10")->trigger();
+        StudentImportDialog preview(*f.program.DataModule3, f.program.state, QStringLiteral("класс.csv"),
+                                    StudentImportPlan({{1, {"Иванов Иван", "2010"}}}, {}), f.form);
+        check(&preview, QStringLiteral("student_import"));
+        QCOMPARE(checked, 3);
     }
 
     // A kept place that no longer fits the screen (kept on a larger one) comes back inside it;

@@ -2,6 +2,7 @@
 
 #include "HelpTopics.h"
 #include "widgets/SystemTitle.h"
+#include "widgets/WindowFit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,7 +13,9 @@
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Справка — ") + SystemTitle::application);
-    resize(900, 700);
+    // Its design size where the screen has room; on a smaller screen (or a larger scale) it leaves
+    // room for the window system's frame and caption.
+    resize(QSize(900, 700).boundedTo(WindowFit::availableArea(this).size() - QSize(20, 60)));
 
     browser = new QTextBrowser(this);
     browser->setObjectName(QStringLiteral("HelpBrowser"));

@@ -39,7 +39,7 @@ StudentImportDialog::StudentImportDialog(TDataModule3& dataModule, const Session
     setObjectName(QStringLiteral("StudentImportDialog"));
     setModal(true);
     setPlacement(Placement::ParentCentre);
-    setFixedClientSize(clientWidth, clientHeight);
+    setDesignClientSize(clientWidth, clientHeight);
 
     QWidget* client = clientArea();
     client->setFont(Theme::font(13));

@@ -48,7 +48,7 @@ ExpertAgreementWindow::ExpertAgreementWindow(QWidget* parent)
     : FramedDialog(QStringLiteral("Согласованность экспертов"), true, parent) {
     setObjectName(QStringLiteral("ExpertAgreementWindow"));
     setModal(true);
-    setFixedClientSize(clientWidth, clientHeight);
+    setDesignClientSize(clientWidth, clientHeight);
     QWidget* client = clientArea();
     client->setFont(Theme::font(11));
     auto* layout = new QVBoxLayout(client);
@@ -78,15 +78,13 @@ ExpertAgreementWindow::ExpertAgreementWindow(QWidget* parent)
             layout->addLayout(bottom);
         }
     }
-    // The whole and the criteria show every row; the experts' table takes the rest and scrolls.
-    const auto fitRows = [](QTableWidget* grid, int rows) {
-        // The header's height as the style sheet makes it is known only once shown: its text's
-        // height with the style's padding, and some room to spare.
-        grid->setFixedHeight(grid->verticalHeader()->defaultSectionSize() * rows + grid->fontMetrics().height() + 16 +
-                             2 * grid->frameWidth() + 6);
-    };
-    fitRows(grids[0], static_cast<int>(empty[0].rows.size()));
-    fitRows(grids[2], ExpertAgreement::criteriaCount);
+    // The whole and the criteria show every row where the window has room; the experts' table
+    // takes the rest. On a smaller screen every table scrolls, none below a few rows.
+    for (QTableWidget* grid : {grids[0], grids[2]})
+        grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    for (QTableWidget* grid : grids)
+        grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 3 + grid->fontMetrics().height() + 16 +
+                               2 * grid->frameWidth());
 
     auto* chart = new QChart;
     chart->setTheme(QChart::ChartThemeLight);

@@ -25,8 +25,7 @@ ProjectHistoryDialog::ProjectHistoryDialog(Engine& engine, QWidget* parent)
     : FramedDialog(QStringLiteral("История проекта"), true, parent) {
     setObjectName(QStringLiteral("ProjectHistory"));
     setPlacement(Placement::ParentCentre);
-    resize(980, 520);
-    setResizable();
+    setDesignClientSize(978, 496);
     model_ = new JournalModel(engine, this);
     connect(model_, &JournalModel::readFailed, this,
             [this](const QString& message) { MessageBox::error(this, message); });

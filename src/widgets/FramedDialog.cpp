@@ -1,9 +1,8 @@
 #include "FramedDialog.h"
 
 #include "CaptionBar.h"
+#include "WindowFit.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 FramedDialog::FramedDialog(const QString& title, bool closeBox, QWidget* parent)
@@ -32,20 +31,40 @@ void FramedDialog::setResizable() {
     resizable_ = true;
 }
 
+void FramedDialog::setDesignClientSize(int width, int height) {
+    setResizable();
+    designClientSize_ = QSize(width, height);
+    resize(designFrameSize());
+}
+
+QSize FramedDialog::designFrameSize() const {
+    if (designClientSize_.isEmpty())
+        return {};
+    return {designClientSize_.width() + 2, designClientSize_.height() + CaptionBar::height + 2};
+}
+
 void FramedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (isMaximized() || resizable_)
+    if (isMaximized() || WindowFit::isMaximized(this) || (resizable_ && designClientSize_.isEmpty()))
         return;
     // A frameless window gets no placement from the window manager: it is placed here.
     const QWidget* parent = parentWidget();
-    QRect area;
+    const QRect screenArea = WindowFit::availableArea(this);
+    QRect area = screenArea;
     if (placement_ == Placement::ParentCentre && parent && parent->isVisible())
         area = parent->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
+    if (!area.isValid())
+        return;
+    QRect frame = frameGeometry();
+    if (!designClientSize_.isEmpty()) {
+        // Each showing starts from the design size, so a window made smaller on one screen is
+        // whole again where there is room.
+        frame.setSize(designFrameSize().boundedTo(screenArea.size()).expandedTo(minimumSizeHint()));
     }
+    frame.moveCenter(area.center());
+    frame = WindowFit::clamped(frame, screenArea);
+    if (designClientSize_.isEmpty())
+        move(frame.topLeft());
+    else
+        setGeometry(frame);
 }

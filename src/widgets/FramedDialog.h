@@ -17,6 +17,12 @@ public:
     // Lets the user resize the window by its lower right corner and maximise it from the caption;
     // it then stays where it was placed before showing (see WindowFit), never re-centred.
     void setResizable();
+    // A resizable window of a design client size: shown at that size where the screen has room,
+    // otherwise as large as the screen's available area allows, placed as `setPlacement` asks.
+    // Its client's layout must let it shrink (tables that scroll).
+    void setDesignClientSize(int width, int height);
+    // The window's outer size at that design size (empty without one).
+    QSize designFrameSize() const;
 
     // Where the window appears when shown: centred on the screen (the default) or over its parent.
     enum class Placement { ScreenCentre, ParentCentre };
@@ -30,4 +36,5 @@ private:
     QWidget* client_;
     Placement placement_ = Placement::ScreenCentre;
     bool resizable_ = false;
+    QSize designClientSize_;
 };
