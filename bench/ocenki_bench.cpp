@@ -467,7 +467,11 @@ bool prepareServer(const QString& conninfo, const QString& fileFolder, int proje
             << Qt::endl;
         DatabaseCopy::copy(*file, *server);
     }
-    server->executeScript("ANALYZE");
+    // As the server's own autovacuum would in time: the rows' space made whole again after the
+    // grades were written, the statistics gathered, and the pages marked visible to all (which lets
+    // a read of the projects' keys take them from an index alone).
+    server->executeScript("VACUUM FULL proekt");
+    server->executeScript("VACUUM ANALYZE");
     print("server_copy_ms", elapsedMs(timer));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "data/OrganisationContacts.h"
 #include "data/PostgresDialect.h"
 #include "data/RussianPlural.h"
+#include "data/ServerKeptGrade.h"
 #include "data/ServerSearchIndexes.h"
 #include "data/SqlCipherEngine.h"
 #include "data/StoredRules.h"
@@ -349,7 +350,40 @@ private Q_SLOTS:
             QVERIFY2(indexed.out.contains("созданы индексы поиска"), qPrintable(indexed.out));
             QVERIFY(!ServerSearchIndexes::missing(*engine));
             QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
+            QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
         }
+    }
+
+    // A server database of this version made before it kept each project's grade in its row gets it
+    // at `upgrade`; the grades kept are those the report computes.
+    void upgradeKeepsTheGradesOnAServer() {
+        if (!TestServer::requested())
+            QSKIP("the grades are kept by a server: admin_tool_test_server runs it");
+        Target target;
+        QCOMPARE(tool(withTarget("demo", target, {"--projects", "40"})).exitCode, 0);
+        auto engine = target.open();
+        QVERIFY(ServerKeptGrade::present(*engine));
+        engine->executeScript("DROP INDEX proekt_keys; DROP TRIGGER keep_grade ON proekt; "
+                              "ALTER TABLE proekt DROP COLUMN oc1;");
+        QVERIFY(ServerKeptGrade::missing(*engine));
+        const Run kept = tool(withTarget("upgrade", target));
+        QCOMPARE(kept.exitCode, 0);
+        QVERIFY2(kept.out.contains("оценка каждого проекта теперь хранится"), qPrintable(kept.out));
+        QVERIFY(ServerKeptGrade::present(*engine));
+        const auto grades = [&engine](bool keptGrade) {
+            const ResultTable rows = engine->select(
+                "SELECT id, oc1 FROM (" + TDataModule3::reportSql(DatabaseFile::schemaVersion, keptGrade) +
+                    ") AS report ORDER BY id",
+                {});
+            QStringList texts;
+            for (int row = 0; row < rows.rowCount; ++row)
+                texts << rows.columns[0].text(row) + ' ' + rows.columns[1].text(row);
+            return texts;
+        };
+        const QStringList computed = grades(false);
+        QVERIFY(computed.filter(QRegularExpression(" [2-5]$")).size() > 5);
+        QCOMPARE(grades(true), computed);
+        QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
     }
 
     // A database of version 3 whose rows break the rules version 4 keeps: `check` and `upgrade`
@@ -546,6 +580,9 @@ private Q_SLOTS:
         {
             TDataModule3 onFile(file.open()), onServer(server.open());
             QCOMPARE(rowsOf(*onServer.ADOQuery8), rowsOf(*onFile.ADOQuery8));
+            // The server's report reads the grades it keeps: the same as the file computes.
+            QVERIFY(ServerKeptGrade::present(onServer.engine()));
+            QCOMPARE(onServer.schemaVersion(), onFile.schemaVersion());
             onFile.ADOQuery14->open();
             onServer.ADOQuery14->open();
             QCOMPARE(onServer.ADOQuery14->columnNames(), onFile.ADOQuery14->columnNames());

@@ -158,6 +158,8 @@ private Q_SLOTS:
             << QStringList{signIn(tutor_, "t"), QStringLiteral("UPDATE proekt SET %1=0 WHERE id=%2")
                                                     .arg(Criteria::tutorColumns().first())
                                                     .arg(firstSetStored_)};
+        QTest::newRow("a project's grade written") << QStringList{
+            signIn(head_, "h"), QStringLiteral("UPDATE proekt SET oc1='5' WHERE id=%1").arg(firstSetStored_)};
         QTest::newRow("an assessment taken back") << QStringList{
             signIn(admin_, "admin"), QStringLiteral("UPDATE proekt SET oc_e1=0 WHERE id=%1").arg(firstSetStored_)};
         QTest::newRow("a tutor's marks with the topic changed")
@@ -225,6 +227,9 @@ private Q_SLOTS:
         QCOMPARE(db_->scalar("SELECT oc_t FROM proekt WHERE id=:p", {{"p", unassessed_}}).toInt(), 1);
         QCOMPARE(db_->scalar("SELECT id_e2 FROM proekt WHERE id=:p", {{"p", firstSetStored_}}).toLongLong(),
                  otherExpert_);
+        // The server made each project's grade from its marks: 27 + 8 points, a "2"; none without the experts'.
+        QCOMPARE(db_->scalar("SELECT oc1 FROM proekt WHERE id=:p", {{"p", firstSetStored_}}).toString(), "2");
+        QVERIFY(db_->scalar("SELECT oc1 FROM proekt WHERE id=:p", {{"p", unassessed_}}).isNull());
         // The entry names the signed-in user, whoever the client said he was.
         QCOMPARE(db_->scalar("SELECT user_name FROM journal ORDER BY id DESC LIMIT 1").toString(),
                  QStringLiteral("Другой Эксперт"));

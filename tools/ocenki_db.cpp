@@ -20,6 +20,7 @@
 #include "data/PlainPasswords.h"
 #include "data/ReferenceRules.h"
 #include "data/RussianPlural.h"
+#include "data/ServerKeptGrade.h"
 #include "data/ServerSearchIndexes.h"
 #include "data/StoredRules.h"
 #include "data/TableTitles.h"
@@ -361,7 +362,8 @@ int upgradeCommand(Invocation& call) {
     const int plainPasswords = PlainPasswords::count(*engine);
     const bool searchIndexesMissing =
         found >= ServerSearchIndexes::sinceVersion && ServerSearchIndexes::missing(*engine);
-    if (found == DatabaseFile::schemaVersion && plainPasswords == 0 && !searchIndexesMissing) {
+    const bool keptGradeMissing = found >= ServerKeptGrade::sinceVersion && ServerKeptGrade::missing(*engine);
+    if (found == DatabaseFile::schemaVersion && plainPasswords == 0 && !searchIndexesMissing && !keptGradeMissing) {
         out << location.describe() << ": версия " << found << ", обновлять нечего\n";
         return 0;
     }
@@ -394,6 +396,9 @@ int upgradeCommand(Invocation& call) {
         out << location.describe() << ": версия " << found << " обновлена до " << DatabaseFile::schemaVersion << "\n";
     if (searchIndexesMissing)
         out << location.describe() << ": созданы индексы поиска по ФИО учеников и темам проектов\n";
+    if (keptGradeMissing)
+        out << location.describe()
+            << ": оценка каждого проекта теперь хранится в его строке, отчёт открывается быстрее\n";
     if (plainPasswords > 0)
         out << "пароли пользователей (" << plainPasswords << ") теперь хранятся только в виде хеша\n";
     return 0;

@@ -74,6 +74,8 @@ set(data_sources
     PostgresEngine.h
     ReferenceRules.cpp
     ReferenceRules.h
+    ReportGradeSql.cpp
+    ReportGradeSql.h
     RequestKeys.cpp
     RequestKeys.h
     ResultTable.h
@@ -89,6 +91,8 @@ set(data_sources
     SchemaCatalog.h
     ServerChangeCounter.cpp
     ServerChangeCounter.h
+    ServerKeptGrade.cpp
+    ServerKeptGrade.h
     ServerOwnerFunctions.cpp
     ServerOwnerFunctions.h
     ServerSearchIndexes.cpp

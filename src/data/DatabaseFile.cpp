@@ -7,6 +7,7 @@
 #include "PlainPasswords.h"
 #include "PostgresDialect.h"
 #include "ServerChangeCounter.h"
+#include "ServerKeptGrade.h"
 #include "ServerOwnerFunctions.h"
 #include "ServerSearchIndexes.h"
 #include "ServerSessions.h"
@@ -110,6 +111,8 @@ QString upgradeSql(int to, Engine::Dialect dialect) {
         sql += ServerSessions::makeScript() + ServerWriteRules::makeScript();
     if (to == ServerSearchIndexes::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
         sql += ServerSearchIndexes::makeScript();
+    if (to == ServerKeptGrade::sinceVersion && dialect == Engine::Dialect::PostgreSQL)
+        sql += ServerKeptGrade::makeScript();
     return sql;
 }
 
@@ -171,6 +174,9 @@ int upgrade(Engine& engine, const Journal::Author& author) {
     // A server database made at this version before its search indexes were part of it gets them.
     if (found >= ServerSearchIndexes::sinceVersion && ServerSearchIndexes::missing(engine))
         engine.executeScript(ServerSearchIndexes::makeScript());
+    // So does one made before its projects' grades were kept in their rows.
+    if (found >= ServerKeptGrade::sinceVersion && ServerKeptGrade::missing(engine))
+        engine.executeScript(ServerKeptGrade::makeScript());
     // Passwords kept as typed by an earlier version are hashed; a server then checks them itself.
     if (engine.dialect() == Engine::Dialect::PostgreSQL)
         engine.executeScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto;"));

@@ -1,6 +1,7 @@
 #include "SchemaCatalog.h"
 
 #include "DatabaseFile.h"
+#include "ServerKeptGrade.h"
 #include "ServerSearchIndexes.h"
 #include "SqlCipherEngine.h"
 #include "StoredRules.h"
@@ -109,7 +110,7 @@ QStringList describeFile(Engine& engine) {
 }
 
 // The tables a server has beyond the file's (its own bookkeeping: the schema version, the change
-// counter, the sign-in sessions) are not compared.
+// counter, the sign-in sessions) are not compared, nor the grade it keeps in each project's row.
 QStringList describeServer(Engine& engine) {
     QStringList lines;
     QStringList rules;
@@ -131,9 +132,10 @@ QStringList describeServer(Engine& engine) {
             "WHERE a.attrelid = (:t)::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
             of);
         for (int c = 0; c < columns.rowCount; ++c)
-            lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"),
-                                cell(columns, c, "pk") == "1", cell(columns, c, "generated") == "1",
-                                cell(columns, c, "notnull") == "1", cell(columns, c, "dflt"));
+            if (!ServerKeptGrade::isKeptColumn(table, cell(columns, c, "name")))
+                lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"),
+                                    cell(columns, c, "pk") == "1", cell(columns, c, "generated") == "1",
+                                    cell(columns, c, "notnull") == "1", cell(columns, c, "dflt"));
         const ResultTable references = engine.select(
             "SELECT a.attname AS from_column, r.relname AS to_table, ra.attname AS to_column "
             "FROM pg_constraint k JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
@@ -162,8 +164,8 @@ QStringList describeServer(Engine& engine) {
         "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
         "WHERE t.relnamespace = current_schema()::regnamespace AND NOT x.indisprimary "
         "AND i.relname NOT IN (" +
-            ServerSearchIndexes::namesList() +
-            ") "
+            ServerSearchIndexes::namesList() + ", '" + ServerKeptGrade::indexName() +
+            "') "
             "ORDER BY i.relname COLLATE \"C\"",
         {});
     for (int i = 0; i < indexes.rowCount; ++i)

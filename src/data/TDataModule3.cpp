@@ -4,6 +4,8 @@
 #include "DatabaseFile.h"
 #include "DbError.h"
 #include "DivergenceRule.h"
+#include "ReportGradeSql.h"
+#include "ServerKeptGrade.h"
 #include "UsersTable.h"
 
 #include <QStringList>
@@ -104,7 +106,7 @@ struct ReportSelect {
 // counted; a name searched for is found in its own table).
 enum class ReportNames { Joined, Empty };
 
-ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Joined) {
+ReportSelect reportSelect(int schemaVersion, bool keptGrade, ReportNames names = ReportNames::Joined) {
     // The inner select reads the rows, the per-criterion means and the sums; the next level adds
     // the total that reuses them, since SQLite cannot refer to an alias of the same select list. Marks of a project not
     // yet assessed are null, so its sums and grade are too. The third expert's columns come last, so that every earlier
@@ -135,22 +137,11 @@ ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Jo
                               .arg(k + 1)
                         : QStringLiteral("%1 AS p%2").arg(mean).arg(k + 1));
     }
-    // The experts' part of the total, the first eight criteria: their means summed, as one sum
-    // halved (the same number: halves add exactly). Written out, not as p1+…+p8: the engine would
-    // evaluate each criterion's expression again for every use of the total in the grade.
-    QStringList firstEight, thirdEight;
-    for (qsizetype k = 0; k < 8; ++k) {
-        firstEight << QStringLiteral("proekt.%1+proekt.%2").arg(first[k], second[k]);
-        thirdEight << "proekt." + thirdMarks[k];
-    }
-    const QString meansSum = "(" + firstEight.join("+") + ")/CAST(2 AS DOUBLE PRECISION)";
-    inner << (third ? QStringLiteral("CASE WHEN proekt.oc_e3=1 THEN CAST(%1 AS DOUBLE PRECISION) ELSE %2 END AS pp")
-                          .arg(thirdEight.join("+"), meansSum)
-                    : meansSum + " AS pp");
-    QStringList tutorMarks;
-    for (const QString& column : Criteria::tutorColumns())
-        tutorMarks << "proekt." + column;
-    inner << "(" + tutorMarks.join("+") + ") AS ii";
+    inner << ReportGradeSql::expertsPart(QStringLiteral("proekt"), third) + " AS pp";
+    inner << ReportGradeSql::tutorPart(QStringLiteral("proekt")) + " AS ii";
+    // A server keeps each project's grade in its row (the same expression, made at each write).
+    if (keptGrade)
+        inner << QStringLiteral("proekt.%1 AS kept_grade").arg(ServerKeptGrade::column);
     // The experts' names by joins: a sub-select per row and name is what a server's planner may
     // run a million times, and what its JIT compiles at length.
     inner << name("e1.fio", "\"Выражение1\"");
@@ -174,10 +165,7 @@ ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Jo
     outer << "ii"
           << "pp"
           << "ip"
-          // Totals move in half points; the bands are thresholds so that 66.5, 57.5 and
-          // 47.5 get a grade too.
-          << "CASE WHEN ip IS NULL THEN NULL WHEN ip>=67 THEN '5' WHEN ip>=58 THEN '4' "
-             "WHEN ip>=48 THEN '3' ELSE '2' END AS oc1"
+          << (keptGrade ? QStringLiteral("kept_grade") : ReportGradeSql::grade(QStringLiteral("ip"))) + " AS oc1"
           << "\"Выражение1\""
           << "\"Выражение2\"";
     outer << thirdColumns << "\"Выражение3\""
@@ -192,20 +180,20 @@ ReportSelect reportSelect(int schemaVersion, ReportNames names = ReportNames::Jo
 
 } // namespace
 
-QString TDataModule3::reportSql(int schemaVersion) {
-    const ReportSelect select = reportSelect(schemaVersion);
+QString TDataModule3::reportSql(int schemaVersion, bool keptGrade) {
+    const ReportSelect select = reportSelect(schemaVersion, keptGrade);
     return "SELECT " + select.columns.join(", ") + select.from;
 }
 
-DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
+DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion, bool keptGrade) {
     static const QStringList textColumns{"uch.fio", "spr.fio", "napr.nam",   "disc.nam",   "god",        "proekt.nam",
                                          "dat",     "oc1",     "Выражение1", "Выражение2", "Выражение3", "Расхождение"};
     static const QStringList expertNames{"Выражение1", "Выражение2", "Выражение3"};
-    const QString from = "FROM (" + reportSql(schemaVersion) + ") AS report";
+    const QString from = "FROM (" + reportSql(schemaVersion, keptGrade) + ") AS report";
     // Each column by its name: what follows its AS, or the column itself ("god", "\"uch.fio\"").
     // A name from another table is there only in the whole select.
     QList<DatasetWindow::Column> columns;
-    for (QString name : reportSelect(schemaVersion).columns) {
+    for (QString name : reportSelect(schemaVersion, keptGrade).columns) {
         if (const qsizetype as = name.lastIndexOf(QLatin1String(" AS ")); as >= 0)
             name = name.mid(as + 4);
         name.remove(QLatin1Char('"'));
@@ -229,7 +217,7 @@ DatasetWindow::Shape TDataModule3::reportShape(int schemaVersion) {
     }
     // The report's rows in the order of registration, read whole or in windows; the keys from the
     // projects alone where no name is needed.
-    const ReportSelect projectsAlone = reportSelect(schemaVersion, ReportNames::Empty);
+    const ReportSelect projectsAlone = reportSelect(schemaVersion, keptGrade, ReportNames::Empty);
     return {from,
             QString(),
             QStringLiteral("report.id"),
@@ -369,9 +357,10 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
 int TDataModule3::schemaVersion() {
     if (schemaVersion_ < 0) {
         schemaVersion_ = DatabaseFile::versionOf(*engine_);
-        if (schemaVersion_ < DatabaseFile::schemaVersion) {
+        const bool keptGrade = ServerKeptGrade::present(*engine_);
+        if (schemaVersion_ < DatabaseFile::schemaVersion || keptGrade) {
             ADOQuery14->close();
-            ADOQuery14->setWindow(reportShape(schemaVersion_));
+            ADOQuery14->setWindow(reportShape(schemaVersion_, keptGrade));
         }
     }
     return schemaVersion_;

@@ -52,13 +52,15 @@ public:
     // The report select of a database of the given schema version, exposed for the benchmark that
     // times the engine alone. Its columns after "Выражение2" are the third expert's (oc_e3, id_e3,
     // p3_1 … p3_10, his name "Выражение3"), then divergent (1 when the two experts' marks diverge
-    // or a third expert has assessed) and its text "Расхождение".
-    static QString reportSql(int schemaVersion);
+    // or a third expert has assessed) and its text "Расхождение". With `keptGrade` (a server that
+    // keeps each project's grade in its row, ServerKeptGrade) the grade is read, not computed.
+    static QString reportSql(int schemaVersion, bool keptGrade = false);
     // The report as a list that may be long: the same columns, in the order of registration.
-    static DatasetWindow::Shape reportShape(int schemaVersion);
+    static DatasetWindow::Shape reportShape(int schemaVersion, bool keptGrade = false);
 
     // The schema version of the database, read at the first call (the report select of an earlier
-    // version is put in place then: call it before opening the report). Throws DbError.
+    // version, or the one that reads a server's kept grades, is put in place then: call it before
+    // opening the report). Throws DbError.
     int schemaVersion();
     // Whether the database has the third expert's columns (schema version 3 on).
     bool hasThirdExpert() { return schemaVersion() >= 3; }
