@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/PostgresEngine.h"
 #include "data/ServerKeptGrade.h"
+#include "data/ServerSearchIndexes.h"
 #include "data/SqlCipherEngine.h"
 #include "data/Transaction.h"
 
@@ -133,7 +134,7 @@ void BenchServerFill::copy(SqlCipherEngine& file, PostgresEngine& server) {
             server.select(
                 QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), max(id)) FROM %1").arg(table), {});
     }
-    // The rows came without their triggers: the grades the server keeps are made here.
-    server.executeScript(ServerKeptGrade::fillScript());
+    // The rows came without their triggers: what the server keeps derived from them is made here.
+    server.executeScript(ServerKeptGrade::fillScript() + ServerSearchIndexes::fillScript());
     transaction.commit();
 }

@@ -343,7 +343,8 @@ private Q_SLOTS:
         if (target.location().isServer()) {
             auto engine = target.open();
             QVERIFY(!ServerSearchIndexes::missing(*engine));
-            engine->executeScript("DROP INDEX uch_fio_search; DROP INDEX proekt_nam_search;");
+            engine->executeScript("DROP INDEX uch_fio_folded; DROP INDEX proekt_nam_folded; "
+                                  "DROP TRIGGER keep_folded ON uch; ALTER TABLE uch DROP COLUMN fio_folded;");
             QVERIFY(ServerSearchIndexes::missing(*engine));
             const Run indexed = tool(withTarget("upgrade", target));
             QCOMPARE(indexed.exitCode, 0);
@@ -363,8 +364,8 @@ private Q_SLOTS:
         QCOMPARE(tool(withTarget("demo", target, {"--projects", "40"})).exitCode, 0);
         auto engine = target.open();
         QVERIFY(ServerKeptGrade::present(*engine));
-        engine->executeScript("DROP INDEX proekt_keys; DROP TRIGGER keep_grade ON proekt; "
-                              "ALTER TABLE proekt DROP COLUMN oc1;");
+        engine->executeScript("DROP INDEX proekt_keys; DROP INDEX proekt_student_keys; "
+                              "DROP TRIGGER keep_grade ON proekt; ALTER TABLE proekt DROP COLUMN oc1;");
         QVERIFY(ServerKeptGrade::missing(*engine));
         const Run kept = tool(withTarget("upgrade", target));
         QCOMPARE(kept.exitCode, 0);

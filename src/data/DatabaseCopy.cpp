@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "RussianPlural.h"
 #include "ServerKeptGrade.h"
+#include "ServerSearchIndexes.h"
 #include "TableTitles.h"
 #include "Transaction.h"
 
@@ -97,8 +98,9 @@ TableCopy summary(Engine& engine, const QString& table) {
     for (int row = 0; row < rows.rowCount; ++row) {
         QByteArray& line = lines[static_cast<size_t>(row)];
         for (int c = 0; c < rows.names.size(); ++c) {
-            if (ServerKeptGrade::isKeptColumn(table, rows.names[c]))
-                continue; // derived from the row's marks, not copied
+            if (ServerKeptGrade::isKeptColumn(table, rows.names[c]) ||
+                ServerSearchIndexes::isKeptColumn(table, rows.names[c]))
+                continue; // derived from the row, not copied
             const QByteArray cell = cellText(rows.columns[static_cast<size_t>(c)].value(row));
             line += rows.names[c].toUtf8() + '=' + QByteArray::number(cell.size()) + ':' + cell + ';';
         }

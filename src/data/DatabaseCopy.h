@@ -26,8 +26,8 @@ struct TableCopy {
 QList<TableCopy> copy(Engine& source, Engine& target, const Journal::Author& author = Journal::adminTool());
 
 // The row count and checksum of one table, read through the engine: every cell by its type and
-// value, the rows in an order of their own (independent of the engine's). A server's kept grade
-// is not counted: it is derived from the row.
+// value, the rows in an order of their own (independent of the engine's). What a server keeps
+// derived from a row (its grade, its folded texts) is not counted.
 TableCopy summary(Engine& engine, const QString& table);
 
 } // namespace DatabaseCopy

@@ -32,11 +32,11 @@ const DatasetWindow::Column& columnNamed(const DatasetWindow::Shape& shape, cons
 }
 
 // A text as the filter compares it, on either engine: letter case folded, Ё as Е. The file's
-// engine has the program's own function; the server's expression is the one its name indexes
-// are built on.
-QString folded(Engine::Dialect dialect, const QString& expression) {
-    if (dialect == Engine::Dialect::PostgreSQL)
-        return ServerSearchIndexes::folded(expression);
+// engine has the program's own function; a server compares the texts it keeps so (its name
+// indexes are built on them), or folds the others.
+QString folded(Engine& engine, const QString& expression) {
+    if (engine.dialect() == Engine::Dialect::PostgreSQL)
+        return ServerSearchIndexes::folded(engine, expression);
     return "ocenki_fold(" + expression + ")";
 }
 
@@ -51,7 +51,7 @@ QString containsPattern(const QString& text) {
     return "%" + escaped + "%";
 }
 
-QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& shape, const DatasetFilter& filter,
+QString filterCondition(Engine& engine, const DatasetWindow::Shape& shape, const DatasetFilter& filter,
                         Params& params) {
     QStringList clauses;
     int n = 0;
@@ -63,10 +63,10 @@ QString filterCondition(Engine::Dialect dialect, const DatasetWindow::Shape& sha
             if (clause.kind == DatasetFilter::Clause::Kind::Equals)
                 alternatives << "(" + column.expression + ") = :" + param;
             else if (column.searchVia.isEmpty())
-                alternatives << folded(dialect, column.expression) + " LIKE :" + param + " ESCAPE '!'";
+                alternatives << folded(engine, column.expression) + " LIKE :" + param + " ESCAPE '!'";
             else
                 alternatives << column.searchVia.arg(
-                    folded(dialect, column.searchExpression.isEmpty() ? column.expression : column.searchExpression) +
+                    folded(engine, column.searchExpression.isEmpty() ? column.expression : column.searchExpression) +
                     " LIKE :" + param + " ESCAPE '!'");
         }
         params.insert(param, clause.kind == DatasetFilter::Clause::Kind::Equals
@@ -229,7 +229,7 @@ bool DatasetWindow::tableReaches(Engine& engine, const Shape& shape, int rows) {
 DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, const Params& params,
                                             const Order& order) {
     Params all = params;
-    const QString condition = filterCondition(engine.dialect(), shape, order.filter, all);
+    const QString condition = filterCondition(engine, shape, order.filter, all);
     const Column* sorted = order.sort.isEmpty() ? nullptr : &columnNamed(shape, order.sort);
     const Column* counted = order.counted.isEmpty() ? nullptr : &columnNamed(shape, order.counted);
     // A name sorted by through the row's reference to it needs no join.
@@ -283,7 +283,7 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
 QList<QPair<QVariant, int>> DatasetWindow::countValues(Engine& engine, const Shape& shape, const Params& params,
                                                        const DatasetFilter& filter, const QString& field) {
     Params all = params;
-    const QString condition = filterCondition(engine.dialect(), shape, filter, all);
+    const QString condition = filterCondition(engine, shape, filter, all);
     const QString expression = columnNamed(shape, field).expression;
     const ResultTable table = engine.select("SELECT " + expression + " AS window_value, count(*) AS window_count\n" +
                                                 shape.from + conditionOf(shape, condition) + "\nGROUP BY " + expression,
@@ -297,7 +297,7 @@ QList<QPair<QVariant, int>> DatasetWindow::countValues(Engine& engine, const Sha
 ResultTable DatasetWindow::readAll(Engine& engine, const Shape& shape, const Params& params,
                                    const DatasetFilter& filter, int runRows) {
     Params run = params;
-    const QString condition = filterCondition(engine.dialect(), shape, filter, run);
+    const QString condition = filterCondition(engine, shape, filter, run);
     const auto runSql = [&](const QString& after) {
         const QString where = condition.isEmpty() ? after
                               : after.isEmpty()   ? condition
@@ -428,7 +428,7 @@ std::shared_ptr<DatasetWindow::Keys> DatasetWindow::narrowed(const Params& param
     if (order.filter.isEmpty())
         return std::const_pointer_cast<Keys>(every_);
     Params all = params;
-    const QString condition = filterCondition(engine_.dialect(), shape_, order.filter, all);
+    const QString condition = filterCondition(engine_, shape_, order.filter, all);
     const KeySource source = keySource(shape_, nullptr, nullptr, order.filter, condition);
     const ResultTable found = engine_.select(
         "SELECT " + shape_.key + " AS window_key\n" + source.from + conditionOf(shape_, source.where), all);

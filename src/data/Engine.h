@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // Parameters by name, without the colon: {"p1", 5}, {"pp", 12}. Every parameter the SQL names
 // must be given (a null QVariant binds NULL); a missing one throws, so a misspelt name cannot
@@ -85,6 +86,14 @@ public:
     using WaitObserver = std::function<void(bool waiting)>;
     void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
 
+    // What the program learnt about the database once (whether a server keeps a derived column),
+    // kept with the connection so that the next statement built need not ask again.
+    std::optional<bool> knownFact(const QString& name) const {
+        const auto found = facts_.constFind(name);
+        return found == facts_.constEnd() ? std::nullopt : std::optional<bool>(*found);
+    }
+    void setKnownFact(const QString& name, bool value) { facts_.insert(name, value); }
+
 protected:
     // A statement that may write counts as a write of this connection; inside a transaction the
     // whole transaction counts as one, from its begin. A mark taken while a transaction is open is
@@ -107,6 +116,7 @@ protected:
 
 private:
     WaitObserver waitObserver_;
+    QHash<QString, bool> facts_;
     qint64 ownWrites_ = 0;
     bool transactionWrites_ = false;
 };

@@ -110,7 +110,7 @@ QStringList describeFile(Engine& engine) {
 }
 
 // The tables a server has beyond the file's (its own bookkeeping: the schema version, the change
-// counter, the sign-in sessions) are not compared, nor the grade it keeps in each project's row.
+// counter, the sign-in sessions) are not compared, nor the grade and the folded texts it keeps in the rows.
 QStringList describeServer(Engine& engine) {
     QStringList lines;
     QStringList rules;
@@ -132,7 +132,8 @@ QStringList describeServer(Engine& engine) {
             "WHERE a.attrelid = (:t)::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
             of);
         for (int c = 0; c < columns.rowCount; ++c)
-            if (!ServerKeptGrade::isKeptColumn(table, cell(columns, c, "name")))
+            if (!ServerKeptGrade::isKeptColumn(table, cell(columns, c, "name")) &&
+                !ServerSearchIndexes::isKeptColumn(table, cell(columns, c, "name")))
                 lines << columnLine(table, cell(columns, c, "name"), cell(columns, c, "type"),
                                     cell(columns, c, "pk") == "1", cell(columns, c, "generated") == "1",
                                     cell(columns, c, "notnull") == "1", cell(columns, c, "dflt"));
@@ -164,8 +165,8 @@ QStringList describeServer(Engine& engine) {
         "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
         "WHERE t.relnamespace = current_schema()::regnamespace AND NOT x.indisprimary "
         "AND i.relname NOT IN (" +
-            ServerSearchIndexes::namesList() + ", '" + ServerKeptGrade::indexName() +
-            "') "
+            ServerSearchIndexes::namesList() + ", " + ServerKeptGrade::namesList() +
+            ") "
             "ORDER BY i.relname COLLATE \"C\"",
         {});
     for (int i = 0; i < indexes.rowCount; ++i)

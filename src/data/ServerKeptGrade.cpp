@@ -11,17 +11,19 @@ namespace {
 
 const QString table = QStringLiteral("proekt");
 const QString trigger = QStringLiteral("keep_grade");
+const QString withReferences = QStringLiteral(
+    "id_uch IS NOT NULL AND id_t IS NOT NULL AND id_napr IS NOT NULL AND id_god IS NOT NULL AND id_pr IS NOT NULL");
 
 // The grade of the row named `row`, the report's expression.
 QString gradeOf(const QString& row) {
-    return ReportGradeSql::grade("(" + ReportGradeSql::expertsPart(row, true) + "+" +
-                                 ReportGradeSql::tutorPart(row) + ")");
+    return ReportGradeSql::grade("(" + ReportGradeSql::expertsPart(row, true) + "+" + ReportGradeSql::tutorPart(row) +
+                                 ")");
 }
 
 } // namespace
 
-QString indexName() {
-    return QStringLiteral("proekt_keys");
+QString namesList() {
+    return QStringLiteral("'proekt_keys', 'proekt_student_keys'");
 }
 
 bool isKeptColumn(const QString& tableName, const QString& name) {
@@ -46,11 +48,12 @@ QString makeScript() {
                .arg(kept, trigger, gradeOf(QStringLiteral("NEW"))) +
            fillScript() +
            // The keys of the lists and the report are those of projects with every reference
-           // (TDataModule3's condition), so the index holds those alone.
-           QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON proekt (id) INCLUDE (%2, id_uch, id_t, id_napr, id_pr, "
-                          "id_god) WHERE id_uch IS NOT NULL AND id_t IS NOT NULL AND id_napr IS NOT NULL AND "
-                          "id_god IS NOT NULL AND id_pr IS NOT NULL;\n")
-               .arg(indexName(), kept);
+           // (TDataModule3's condition), so the indexes hold those alone.
+           QStringLiteral("CREATE INDEX IF NOT EXISTS proekt_keys ON proekt (id) INCLUDE (%1, id_uch, id_t, id_napr, "
+                          "id_pr, id_god) WHERE %2;\n"
+                          "CREATE INDEX IF NOT EXISTS proekt_student_keys ON proekt (id_uch) INCLUDE (id, %1) "
+                          "WHERE %2;\n")
+               .arg(kept, withReferences);
 }
 
 QString fillScript() {
@@ -63,11 +66,11 @@ bool present(Engine& engine) {
     if (engine.dialect() != Engine::Dialect::PostgreSQL)
         return false;
     const ResultTable found = engine.select(
-        QStringLiteral("SELECT (SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                       "indexname = :i) + (SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass('proekt') "
-                       "AND tgname = :t AND NOT tgisinternal)"),
-        {{"i", indexName()}, {"t", trigger}});
-    return found.columns[0].integer(0) == 2;
+        "SELECT (SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname IN (" + namesList() +
+            ")) + (SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass('proekt') AND tgname = :t AND NOT "
+            "tgisinternal)",
+        {{"t", trigger}});
+    return found.columns[0].integer(0) == 3;
 }
 
 bool missing(Engine& engine) {

@@ -6,9 +6,10 @@
 
 // What lets a server open a long report without computing every project's grade: the grade kept in
 // the project's own row, made by a trigger at each write from the row's marks (the report's own
-// expression), and a narrow index of each project's key, references and grade. A report's keys
-// and grade counts, and a list sorted or searched by a reference, are then read from the index
-// alone, not from the wide rows. The file computes the grade in its select, as before.
+// expression), and narrow indexes of each project's key, references and grade, in the order of the
+// keys and of the students. A report's keys and grade counts, a list sorted by a reference, and the
+// projects of the students a search finds, are then read from an index alone, not from the wide
+// rows. The file computes the grade in its select, as before.
 namespace ServerKeptGrade {
 
 // The schema version whose server step makes them.
@@ -17,8 +18,8 @@ constexpr int sinceVersion = 6;
 // The column of `proekt` that keeps the grade: the server's own, which the file does not have.
 extern const char* const column;
 
-// The index's name: the server's own, which the file does not have.
-QString indexName();
+// The indexes' names: the server's own, which the file does not have.
+QString namesList(); // 'a', 'b' as SQL literals
 
 // Whether `name` of `table` is the kept grade: derived from the row, so not data to copy or compare.
 bool isKeptColumn(const QString& table, const QString& name);

@@ -254,7 +254,8 @@ TDataModule3::TDataModule3(std::unique_ptr<Engine> engine, Opening opening, QObj
     ADOQuery1->setUpdateTable("spr", "id", textWrite);
     ADOQuery2 = statement("ADOQuery2", UsersTable::insertSql, textWrite);
     // A region's students are many: the program puts them in order (Dataset::setReadOrder).
-    ADOQuery3 = select("ADOQuery3", "select * from uch order by id");
+    // The columns by name: a server keeps one more, the name as a search compares it.
+    ADOQuery3 = select("ADOQuery3", "select id, fio, god_r from uch order by id");
     ADOQuery3->setReadOrder(QStringLiteral("fio"));
     ADOQuery4 = select("ADOQuery4", "select * from god");
     ADOQuery5 = select("ADOQuery5", "select * from disc order by nam COLLATE RU");

@@ -245,7 +245,7 @@ void paint(QPainter& painter, const QRectF& area, const ProtocolData& data) {
 }
 
 QString gradeBand(const QString& grade) {
-    // The thresholds the report's select grades by (TDataModule3::reportSql): totals move in half points.
+    // The thresholds the report grades by (ReportGradeSql::grade): totals move in half points.
     if (grade == QLatin1String("5"))
         return QStringLiteral("от 67 баллов");
     if (grade == QLatin1String("4"))
