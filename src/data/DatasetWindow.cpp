@@ -40,6 +40,17 @@ QString folded(Engine& engine, const QString& expression) {
     return "ocenki_fold(" + expression + ")";
 }
 
+// The condition that `expression` holds `text`, its LIKE pattern in the parameter `param`. A
+// server's trigram index cannot serve a text of fewer than three letters: it would be read whole,
+// every row a candidate to check again (at a million topics, seconds). Such a search compares
+// the texts as an expression no index is built on, so the engine reads them from the rows.
+QString containsCondition(Engine& engine, const QString& expression, const QString& text, const QString& param) {
+    QString compared = folded(engine, expression);
+    if (engine.dialect() == Engine::Dialect::PostgreSQL && DatasetFilter::folded(text).size() < 3)
+        compared = "(" + compared + " || '')";
+    return compared + " LIKE :" + param + " ESCAPE '!'";
+}
+
 // A LIKE pattern that finds `text` anywhere, its %, _ and ! taken literally (the escape is !).
 QString containsPattern(const QString& text) {
     QString escaped;
@@ -63,11 +74,11 @@ QString filterCondition(Engine& engine, const DatasetWindow::Shape& shape, const
             if (clause.kind == DatasetFilter::Clause::Kind::Equals)
                 alternatives << "(" + column.expression + ") = :" + param;
             else if (column.searchVia.isEmpty())
-                alternatives << folded(engine, column.expression) + " LIKE :" + param + " ESCAPE '!'";
+                alternatives << containsCondition(engine, column.expression, clause.text, param);
             else
-                alternatives << column.searchVia.arg(
-                    folded(engine, column.searchExpression.isEmpty() ? column.expression : column.searchExpression) +
-                    " LIKE :" + param + " ESCAPE '!'");
+                alternatives << column.searchVia.arg(containsCondition(
+                    engine, column.searchExpression.isEmpty() ? column.expression : column.searchExpression,
+                    clause.text, param));
         }
         params.insert(param, clause.kind == DatasetFilter::Clause::Kind::Equals
                                  ? QVariant(clause.number)
