@@ -359,39 +359,6 @@ private Q_SLOTS:
         QCOMPARE(engine.select(kept, {{"least", 0}}).columns[0].text(0), QStringLiteral("Первый"));
     }
 
-    // A read of many rows (streamed by a server as a copy) gives what the select gives: every type,
-    // nulls, and texts with the characters a copy escapes.
-    void manyRowsReadAsTheSelectReadsThem() {
-        TestDatabase db;
-        Engine& engine = db.engine();
-        const QList<QPair<QVariant, QVariant>> students = {
-            {"Таб\tТаб", 2010}, {"Строка\nдве\r", 2011}, {"Косая \\ черта \\N", QVariant()}, {"\\N", 2012},
-            {"", 2013},         {"\b\f\v ёЁ", 2015}};
-        for (const auto& [fio, year] : students)
-            engine.execute("INSERT INTO uch (fio, god_r) VALUES (:f, :g)", {{"f", fio}, {"g", year}});
-        const QString sql = "SELECT id, fio, god_r, CAST(god_r AS DOUBLE PRECISION)/4 AS quarter, "
-                            "CASE WHEN god_r > 2011 THEN 1 ELSE 0 END AS later, NULL AS nothing, "
-                            "(SELECT count(*) FROM uch) AS total FROM uch ORDER BY id";
-        const auto cells = [](const ResultTable& table) {
-            QStringList rows{table.names.join('|')};
-            for (int row = 0; row < table.rowCount; ++row) {
-                QStringList row_;
-                for (const ColumnStore& column : table.columns)
-                    row_ << (column.isNull(row) ? QStringLiteral("<null>") : column.value(row).toString());
-                rows << row_.join('|');
-            }
-            return rows;
-        };
-        const QStringList selected = cells(engine.select(sql, {}));
-        QCOMPARE(selected.size(), students.size() + 1);
-        QVERIFY(selected.join('\n').contains(QStringLiteral("Косая \\ черта \\N|<null>")));
-        QCOMPARE(cells(engine.selectMany(sql)), selected);
-        QCOMPARE(engine.selectMany("SELECT id FROM uch WHERE id < 0").rowCount, 0);
-        // A failed read is told, and the connection reads on.
-        QVERIFY_THROWS_EXCEPTION(DbError, engine.selectMany("SELECT no_such_column FROM uch"));
-        QCOMPARE(cells(engine.selectMany(sql)), selected);
-    }
-
     void transactionRollsBackUnlessCommitted() {
         TestDatabase db;
         auto other = openProgramDatabase();

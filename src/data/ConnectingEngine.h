@@ -27,7 +27,6 @@ public:
 
     Dialect dialect() const override { return connection().dialect(); }
     ResultTable select(const QString& sql, const Params& params) override { return connection().select(sql, params); }
-    ResultTable selectMany(const QString& sql) override { return connection().selectMany(sql); }
     int execute(const QString& sql, const Params& params) override { return connection().execute(sql, params); }
     void executeScript(const QString& sql) override { connection().executeScript(sql); }
     qint64 lastInsertId() const override { return connection().lastInsertId(); }

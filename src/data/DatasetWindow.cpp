@@ -255,10 +255,9 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     const QString sortValue =
         sorted ? ", " + (byReference ? sorted->reference : sorted->expression) + " AS window_sort" : QString();
     const QString countedValue = counted ? ", " + counted->expression + " AS window_counted" : QString();
-    const QString keysSql = "SELECT " + shape.key + " AS window_key" + sortValue + countedValue + "\n" + source.from +
-                            conditionOf(shape, source.where);
-    // Every key of the list (no search, no parameter): a million rows, streamed.
-    ResultTable table = all.isEmpty() ? engine.selectMany(keysSql) : engine.select(keysSql, all);
+    ResultTable table = engine.select("SELECT " + shape.key + " AS window_key" + sortValue + countedValue + "\n" +
+                                          source.from + conditionOf(shape, source.where),
+                                      all);
     const size_t rowCount = static_cast<size_t>(table.rowCount);
     std::vector<qint64> read(rowCount);
     for (size_t row = 0; row < rowCount; ++row)

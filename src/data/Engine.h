@@ -46,9 +46,6 @@ public:
     virtual Dialect dialect() const = 0;
 
     virtual ResultTable select(const QString& sql, const Params& params) = 0;
-    // The same for a select of many rows and no parameters (every key of a long list): a server
-    // streams its rows as a copy, with none of a result's cost for each row.
-    virtual ResultTable selectMany(const QString& sql) { return select(sql, {}); }
     virtual int execute(const QString& sql, const Params& params) = 0; // rows changed
     virtual void executeScript(const QString& sql) = 0;                // several statements, no parameters
     virtual qint64 lastInsertId() const = 0;

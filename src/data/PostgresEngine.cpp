@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <exception>
@@ -319,19 +318,18 @@ PostgresEngine::Result PostgresEngine::runScript(const QByteArray& sql) {
     return awaitResults();
 }
 
-PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows, const CopySink& copied) {
+PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows) {
     WaitEnd waitEnd{[this](bool waiting) { notifyWaiting(waiting); }};
     QElapsedTimer timer;
     timer.start();
     QElapsedTimer silence; // since the server last sent anything: a long read that streams is no hang
     silence.start();
-    // Until a result can be taken without waiting; in a copy out, until more of it came.
-    const auto awaitInput = [&](bool copying) {
+    const auto awaitInput = [&] {
         for (;;) {
             const int flushed = PQflush(conn_);
             if (flushed < 0)
                 failConnection();
-            if (flushed == 0 && !copying && !PQisBusy(conn_))
+            if (flushed == 0 && !PQisBusy(conn_))
                 return;
             pollfd socket{PQsocket(conn_), static_cast<short>(POLLIN | (flushed ? POLLOUT : 0)), 0};
             if (answerTimeoutMs_ > 0 && silence.elapsed() >= answerTimeoutMs_)
@@ -350,43 +348,17 @@ PostgresEngine::Result PostgresEngine::awaitResults(const RowSink& rows, const C
                 if (!PQconsumeInput(conn_))
                     failConnection();
                 silence.restart();
-                if (copying && flushed == 0)
-                    return;
             }
         }
     };
     Result last, error;
     std::exception_ptr sinkFailure; // the results are read to the end all the same
     for (;;) {
-        awaitInput(false);
+        awaitInput();
         pg_result* result = PQgetResult(conn_);
         if (!result)
             break;
         const ExecStatusType status = PQresultStatus(result);
-        if (status == PGRES_COPY_OUT) {
-            PQclear(result);
-            for (;;) {
-                char* line = nullptr;
-                const int length = PQgetCopyData(conn_, &line, 1);
-                if (length > 0) {
-                    const std::unique_ptr<char, void (*)(void*)> held(line, PQfreemem);
-                    if (!error && !sinkFailure && copied) {
-                        try {
-                            copied(line, length);
-                        } catch (...) {
-                            sinkFailure = std::current_exception();
-                        }
-                    }
-                    continue;
-                }
-                if (length == -1)
-                    break; // the copy is over; its result follows
-                if (length == -2)
-                    failConnection();
-                awaitInput(true);
-            }
-            continue;
-        }
         if (status == PGRES_SINGLE_TUPLE) {
             const Result row(result);
             if (!error && !sinkFailure) {
@@ -424,104 +396,50 @@ void describeColumns(pg_result* r, ResultTable& table, std::vector<Storage>& sto
     }
 }
 
-// One value of a row, as the server writes it in text, into its column.
-void appendValue(ColumnStore& column, Storage storage, const char* value, int length) {
-    switch (storage) {
-    case Storage::Boolean:
-        column.appendInteger(value[0] == 't' ? 1 : 0);
-        return;
-    case Storage::Integer:
-    case Storage::Numeric: {
-        // A numeric with no fraction (a sum of integers) is an integer, as in the file; one with a
-        // fraction is a real.
-        qint64 integer = 0;
-        const auto parsed = std::from_chars(value, value + length, integer);
-        if (parsed.ec == std::errc() && parsed.ptr == value + length) {
-            column.appendInteger(integer);
-            return;
-        }
-        [[fallthrough]];
-    }
-    case Storage::Real: {
-        double real = 0;
-        const auto parsed = std::from_chars(value, value + length, real);
-        if (parsed.ec == std::errc())
-            column.appendReal(real);
-        else
-            column.appendText(QString::fromUtf8(value, length));
-        return;
-    }
-    case Storage::Text:
-        column.appendTextUtf8(QByteArrayView(value, length));
-        return;
-    }
-}
-
 void appendRows(pg_result* r, const std::vector<Storage>& storage, ResultTable& table) {
     const int columns = PQnfields(r);
     const int rows = PQntuples(r);
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c) {
             ColumnStore& column = table.columns[static_cast<size_t>(c)];
-            if (PQgetisnull(r, row, c))
+            if (PQgetisnull(r, row, c)) {
                 column.appendNull();
-            else
-                appendValue(column, storage[static_cast<size_t>(c)], PQgetvalue(r, row, c), PQgetlength(r, row, c));
-        }
-    table.rowCount += rows;
-}
-
-// One row of a copy out in COPY's text format: its fields split by tabs, \N for null, and a
-// backslash before a character the format escapes.
-void appendCopyRow(const char* line, int length, const std::vector<Storage>& storage, ResultTable& table) {
-    const char* end = line + length;
-    if (end > line && end[-1] == '\n')
-        --end;
-    const char* field = line;
-    QByteArray unescaped;
-    for (size_t c = 0; c < storage.size(); ++c) {
-        const char* stop = std::find(field, end, '\t');
-        ColumnStore& column = table.columns[c];
-        const auto size = static_cast<int>(stop - field);
-        if (size == 2 && field[0] == '\\' && field[1] == 'N') {
-            column.appendNull();
-        } else if (std::find(field, stop, '\\') == stop) {
-            appendValue(column, storage[c], field, size);
-        } else {
-            unescaped.clear();
-            for (const char* p = field; p < stop; ++p) {
-                if (*p != '\\' || p + 1 == stop) {
-                    unescaped += *p;
-                    continue;
-                }
-                switch (*++p) {
-                case 'b':
-                    unescaped += '\b';
-                    break;
-                case 'f':
-                    unescaped += '\f';
-                    break;
-                case 'n':
-                    unescaped += '\n';
-                    break;
-                case 'r':
-                    unescaped += '\r';
-                    break;
-                case 't':
-                    unescaped += '\t';
-                    break;
-                case 'v':
-                    unescaped += '\v';
-                    break;
-                default:
-                    unescaped += *p; // the backslash itself, and any other character as it stands
-                }
+                continue;
             }
-            appendValue(column, storage[c], unescaped.constData(), static_cast<int>(unescaped.size()));
+            const char* value = PQgetvalue(r, row, c);
+            const int length = PQgetlength(r, row, c);
+            switch (storage[static_cast<size_t>(c)]) {
+            case Storage::Boolean:
+                column.appendInteger(value[0] == 't' ? 1 : 0);
+                break;
+            case Storage::Integer:
+            case Storage::Numeric: {
+                // A numeric with no fraction (a sum of integers) is an integer, as in the file;
+                // one with a fraction is a real.
+                qint64 integer = 0;
+                const auto parsed = std::from_chars(value, value + length, integer);
+                if (parsed.ec == std::errc() && parsed.ptr == value + length) {
+                    column.appendInteger(integer);
+                    break;
+                }
+                [[fallthrough]];
+            }
+            case Storage::Real: {
+                double real = 0;
+                const auto parsed = std::from_chars(value, value + length, real);
+                if (parsed.ec == std::errc())
+                    column.appendReal(real);
+                else
+                    column.appendText(QString::fromUtf8(value, length));
+                break;
+            }
+            case Storage::Text:
+                column.appendTextUtf8(QByteArrayView(value, length));
+                break;
+            }
         }
-        field = stop < end ? stop + 1 : end;
     }
-    ++table.rowCount;
+    table.rowCount += rows;
 }
 
 } // namespace
@@ -542,31 +460,6 @@ ResultTable PostgresEngine::select(const QString& sql, const Params& params) {
     if (!described)
         describeColumns(last.get(), table, storage);
     appendRows(last.get(), storage, table); // none, unless the rows came at once
-    for (ColumnStore& column : table.columns)
-        column.shrinkToFit();
-    return table;
-}
-
-ResultTable PostgresEngine::selectMany(const QString& sql) {
-    const PostgresDialect::Statement statement = translated(sql);
-    if (!statement.params.isEmpty() || statement.insert)
-        return select(sql, {});
-    ensureConnected();
-    // The columns' names and types: the statement described (parsed, not planned nor run), since
-    // a copy sends its rows alone.
-    if (!PQsendPrepare(conn_, "", statement.sql.constData(), 0, nullptr))
-        failConnection();
-    awaitResults();
-    if (!PQsendDescribePrepared(conn_, ""))
-        failConnection();
-    const Result described = awaitResults();
-    ResultTable table;
-    std::vector<Storage> storage;
-    describeColumns(described.get(), table, storage);
-    const QByteArray copy = "COPY (" + statement.sql + ") TO STDOUT";
-    if (!PQsendQuery(conn_, copy.constData()))
-        failConnection();
-    awaitResults({}, [&](const char* line, int length) { appendCopyRow(line, length, storage, table); });
     for (ColumnStore& column : table.columns)
         column.shrinkToFit();
     return table;

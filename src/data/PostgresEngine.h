@@ -32,7 +32,6 @@ public:
 
     Dialect dialect() const override { return Dialect::PostgreSQL; }
     ResultTable select(const QString& sql, const Params& params) override;
-    ResultTable selectMany(const QString& sql) override;
     int execute(const QString& sql, const Params& params) override;
     void executeScript(const QString& sql) override;
     qint64 lastInsertId() const override { return lastInsertId_; }
@@ -91,11 +90,9 @@ private:
     // Given `rows`, the rows come one at a time, each handed to it as it arrives (libpq's
     // single-row mode), and the result returned holds none.
     using RowSink = std::function<void(pg_result*)>;
-    // Each row of a copy out, as the server sent it (its fields in COPY's text format).
-    using CopySink = std::function<void(const char* line, int length)>;
     Result run(const QString& sql, const Params& params, const RowSink& rows = {});
     Result runScript(const QByteArray& sql);
-    Result awaitResults(const RowSink& rows = {}, const CopySink& copied = {});
+    Result awaitResults(const RowSink& rows = {});
     [[noreturn]] void fail(pg_result* result) const;
     [[noreturn]] void failConnection() const;
     // The server has not answered within answerTimeoutMs_: the statement is given up.
