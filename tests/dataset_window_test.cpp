@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "data/Criteria.h"
 #include "data/Dataset.h"
+#include "data/KeyOrder.h"
 #include "data/RowRuns.h"
 #include "data/Statement.h"
 #include "data/TDataModule3.h"
@@ -23,7 +24,9 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -125,6 +128,32 @@ class DatasetWindowTest : public GuiTestCase {
     };
 
 private Q_SLOTS:
+    // The rows of a read by their keys, as an engine may return them: in order, shuffled, past the
+    // 16 bits of one pass, with keys beyond 32 bits (compared one by one), none.
+    void rowsComeInTheKeysOrder_data() {
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::newRow("in order") << QList<qint64>{1, 2, 5, 9};
+        QTest::newRow("shuffled") << QList<qint64>{40, 3, 17, 1, 99, 2};
+        QTest::newRow("past one digit") << QList<qint64>{70000, 65536, 65535, 3, 1 << 20, 131071};
+        QTest::newRow("past 32 bits") << QList<qint64>{5'000'000'000, 7, 4'294'967'296, 4'294'967'295};
+        QTest::newRow("none") << QList<qint64>{};
+        QList<qint64> many;
+        for (qint64 k = 0; k < 200000; ++k)
+            many << (k * 7919) % 200003 + 1; // a permutation's worth of distinct keys
+        QTest::newRow("many") << many;
+    }
+    void rowsComeInTheKeysOrder() {
+        QFETCH(QList<qint64>, keys);
+        const std::vector<qint64> read(keys.begin(), keys.end());
+        const std::vector<int> rows = KeyOrder::rowsByKey(read);
+        QCOMPARE(rows.size(), read.size());
+        std::vector<int> expected(read.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::sort(expected.begin(), expected.end(),
+                  [&read](int a, int b) { return read[size_t(a)] < read[size_t(b)]; });
+        QVERIFY(rows == expected);
+    }
+
     void theWindowShowsWhatAWholeReadShows() {
         TestDatabase db(TestDatabase::Content::Reference);
         fill(db);

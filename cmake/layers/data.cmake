@@ -61,6 +61,8 @@ set(data_sources
     JournalNames.h
     JournalQuery.cpp
     JournalQuery.h
+    KeyOrder.cpp
+    KeyOrder.h
     OrganisationContacts.cpp
     OrganisationContacts.h
     PackedIntegers.h

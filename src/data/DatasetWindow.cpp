@@ -2,12 +2,12 @@
 
 #include "ColumnOrder.h"
 #include "DbError.h"
+#include "KeyOrder.h"
 #include "RussianOrder.h"
 #include "ServerSearchIndexes.h"
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -262,14 +262,9 @@ DatasetWindow::Keys DatasetWindow::readKeys(Engine& engine, const Shape& shape, 
     std::vector<qint64> read(rowCount);
     for (size_t row = 0; row < rowCount; ++row)
         read[row] = static_cast<qint64>(table.columns[0].number(static_cast<int>(row)));
-    // The rows of the read in the key's order (mostly the order they came in already).
-    std::vector<int> byKey(rowCount);
-    std::iota(byKey.begin(), byKey.end(), 0);
-    if (!std::is_sorted(read.begin(), read.end()))
-        std::sort(byKey.begin(), byKey.end(),
-                  [&](int a, int b) { return read[static_cast<size_t>(a)] < read[static_cast<size_t>(b)]; });
+    // The rows of the read in the key's order (often the order they came in already).
     Keys keys;
-    keys.valueRows = std::move(byKey);
+    keys.valueRows = KeyOrder::rowsByKey(read);
     if (counted) {
         keys.countedField = counted->field;
         if (rowCount > 0) {
