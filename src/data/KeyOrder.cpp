@@ -13,9 +13,8 @@ std::vector<int> rowsByKey(const std::vector<qint64>& keys) {
         return rows;
     const auto [least, greatest] = std::minmax_element(keys.begin(), keys.end());
     if (*least < 0 || *greatest > qint64(UINT32_MAX)) {
-        std::stable_sort(rows.begin(), rows.end(), [&keys](int a, int b) {
-            return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
         return rows;
     }
     // Each row as its key in the high half and its number in the low one, sorted by the key's two
