@@ -351,7 +351,6 @@ private Q_SLOTS:
             QVERIFY2(indexed.out.contains("созданы индексы поиска"), qPrintable(indexed.out));
             QVERIFY(!ServerSearchIndexes::missing(*engine));
             QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
-            QVERIFY(tool(withTarget("upgrade", target)).out.contains("обновлять нечего"));
         }
     }
 
